@@ -1,0 +1,100 @@
+#pragma once
+// The program's main window: the layout windows in an MDI area, three tool
+// bars, the record-number bar, the status-bar panes that show the marking
+// progress, and the marking controller it owns.
+#include <QMainWindow>
+#include <map>
+#include <memory>
+
+#include "app/frames/CommandMap.h"
+#include "platform/Messages.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QToolBar;
+class CChildFrame;
+class CMarkControlWnd;
+class CMarkToolBar;
+class CVendrikApp;
+
+constexpr int ID_MAIN_TOOLBAR = 0xE800;
+constexpr int ID_STATUS_BAR = 0xE801;
+constexpr int ID_EDIT_TOOLBAR = 137;
+constexpr int ID_ALIGN_TOOLBAR = 159;
+constexpr int ID_MARK_CONTROL_WND = 1119;
+
+// Section of the frame's profile that keeps the bar state.
+inline constexpr const char* kBarStateSection = "Vendrik-V2010";
+
+class CMainFrame : public QMainWindow {
+ public:
+  explicit CMainFrame(CVendrikApp* app);
+  ~CMainFrame() override;
+
+  // The creation sequence: board type and machine settings, tool bars,
+  // status bar, record bar, marking controller, docking, saved bar state.
+  // False when a part of it fails (the frame is then not usable).
+  bool LoadFrame();
+  // Shown maximised.
+  void ActivateFrame();
+
+  QMdiArea* MdiArea() const { return mdi_; }
+  CChildFrame* ActiveChildFrame() const;
+  platform::MessageTarget& Target();
+  CMarkControlWnd* MarkControl() const { return markControl_.get(); }
+  CMarkToolBar* RecordBar() const { return recordBar_; }
+  QToolBar* ToolBar(int id) const;
+  QAction* Action(int commandId) const;
+
+  // Status-bar panes.
+  QLabel* Pane(int paneId) const;
+  QString PaneText(int paneId) const;
+  void ShowMousePos(double x, double y);
+  void ShowCursorPos(double x, double y);
+  void ShowTotalCount(int n);
+  void ShowMarkCount(int finished, int total);
+  void ShowMarkTime(long long ms);
+  // Puts the control into the pane, at most `width` wide (-1: the pane's
+  // width). Returns 0 for a null control, else non-zero.
+  int CreatePaneControl(QWidget* control, int paneId, int controlId, int width);
+  int CreatePaneControl(QWidget* control, int paneId, int controlId, int unusedWidth, int maxWidth) {
+    (void)unusedWidth;
+    return CreatePaneControl(control, paneId, controlId, maxWidth);
+  }
+
+  void SetRecordText(int n);
+  void EnableRecordEdit(bool enable);
+
+  // The frame's own commands.
+  bool OnCmdMsg(int id, bool execute);
+  // Enables each command that has a handler on the route, checks the bar toggles.
+  void UpdateCommandUI();
+  // Title "<main title> - <layout title>" while a layout is active.
+  void UpdateFrameTitle();
+
+  // The frame's messages (WM_SHOW_MARK_COUNT, ...); also reached by posting.
+  void OnMessage(const platform::Message& message);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QToolBar* CreateToolBar(int id, const QString& title);
+  void CreateMenus();
+  void CreateStatusBar();
+  void ToggleBar(QToolBar* bar);
+  void SaveBarState();
+  void RestoreBarState();
+
+  CVendrikApp* app_;
+  QMdiArea* mdi_ = nullptr;
+  std::unique_ptr<platform::MessageTarget> target_;
+  std::map<int, QLabel*> panes_;
+  std::map<int, QToolBar*> toolBars_;
+  std::map<int, QAction*> actions_;
+  CMarkToolBar* recordBar_ = nullptr;
+  std::unique_ptr<CMarkControlWnd> markControl_;
+  CommandMap commands_;
+  bool barStateSaved_ = false;
+};
