@@ -31,7 +31,7 @@ endfunction()
 # THREADS: the program starts threads (its own, or through the code it tests:
 # the link, the marking worker, the text port, timers, watchers, playback).
 # Its cases get the CTest label "threads"; scripts/test-threads.sh, run by CI,
-# repeats them under ThreadSanitizer (every other test runs there once).
+# builds their programs and repeats them under ThreadSanitizer.
 # Iterate with: ctest --test-dir <tsan build> -L threads --repeat until-fail:3
 # SLOW: some of its cases take tens of seconds; its cases are started first,
 # so that a fresh build folder (which has no timings yet) does not end its run
@@ -53,6 +53,7 @@ function(vendrik_add_test name)
   set(properties TIMEOUT ${T_TIMEOUT})
   if(T_THREADS)
     list(APPEND properties LABELS threads)
+    set_property(GLOBAL APPEND PROPERTY VENDRIK_THREAD_TEST_PROGRAMS ${name})
   endif()
   if(T_SLOW)
     list(APPEND properties COST 1000)
@@ -105,5 +106,40 @@ function(vendrik_add_fuzz name)
     target_include_directories(${name}_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+  endif()
+endfunction()
+
+# The executables defined in <folder> and below.
+function(vendrik_executables_below folder out)
+  set(found)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND found ${t})
+    endif()
+  endforeach()
+  get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(child ${children})
+    vendrik_executables_below(${child} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Target vendrik_thread_tests: the test programs declared THREADS and every
+# program of the tree they may start (the program, the board simulator, the
+# spreadsheet reader), so the thread checker's build compiles only those.
+function(vendrik_add_thread_tests_target)
+  get_property(programs GLOBAL PROPERTY VENDRIK_THREAD_TEST_PROGRAMS)
+  foreach(dir platform platform_qt values widgets document marking text libs properties app tools)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      vendrik_executables_below(${PROJECT_SOURCE_DIR}/${dir} tools)
+      list(APPEND programs ${tools})
+    endif()
+  endforeach()
+  add_custom_target(vendrik_thread_tests)
+  if(programs)
+    add_dependencies(vendrik_thread_tests ${programs})
   endif()
 endfunction()
