@@ -17,8 +17,8 @@ class PaneProperityViewCalls : public CProperityViewCalls {
   void ShowObject(CObjElement* object) override {
     if (View()) View()->ShowObject(object);
   }
-  void SetObjectName(const std::string& name) override {
-    if (View()) View()->SetObjectName(name);
+  void SetObjectName(CObjElement* object, const std::string& name) override {
+    if (View()) View()->SetObjectName(object, name);
   }
   bool HitTest(const CDoublePoint& point, CObjElement*& object, int& index) override {
     if (View()) return View()->HitTest(point, object, index);

@@ -129,8 +129,11 @@ class CProperityView : public ILinkHost {
   int AddObject(CObjElement* object, int notify);
   void SelectListIndex(int index);
   void ShowObject(CObjElement* object);
-  void SetObjectName(const std::string& name);
+  // The name page shows the name, when the pages show that object.
+  void SetObjectName(CObjElement* object, const std::string& name);
   bool HitTest(const CDoublePoint& point, CObjElement*& object, int& index);
+  // A click on the object in the layout: the list selects its entry alone
+  // and the pages show it, unless both are on it already.
   void SelectObject(CObjElement* object, int index);
   void RefreshSheet(CObjElement* object, int selectionCount);
   void ReloadPages(CObjElement* object);

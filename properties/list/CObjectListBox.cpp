@@ -150,10 +150,14 @@ int CObjectListBox::FindObject(CObjElement* element, int from) const {
 void CObjectListBox::RefreshObject(CObjElement* element) {
   const int index = FindObject(element, 1);
   if (index < 0) return;
-  QuietSelection quiet(*this);
-  Take(index);
-  Insert(index, element);
-  SetSelection({index});
+  // The entry is rewritten where it stands: the rows selected stay selected
+  // and the caret stays, since the list shows the layout view's selection
+  // and a rename changes no selection.
+  QListWidgetItem* it = item(index);
+  names_.Remove(NameOf(it));
+  it->setText(QString::fromStdString(platform::Cp936ToUtf8(element->name)));
+  it->setData(kNameRole, QByteArray::fromStdString(element->name));
+  names_.Add(element->name);
 }
 
 int CObjectListBox::GetSelCount() const { return static_cast<int>(selectedItems().size()); }
@@ -232,8 +236,13 @@ void CObjectListBox::RemoveObjects(const std::vector<CObjElement*>& elements) {
 
 void CObjectListBox::OnSelectionChanged() {
   if (quiet_ > 0) return;
-  CObjElement* element = GetObjectAt(currentRow());
-  if (element == nullptr || element == lastSingle_) return;
+  // No entry left selected (Ctrl took out the last one, or a click below the
+  // entries): the report is the parameter record's, "no object", whatever
+  // was reported last; the caret's entry would be the object just taken out,
+  // which the layout view would then select.
+  const bool none = GetSelCount() == 0;
+  CObjElement* element = GetObjectAt(none ? 0 : currentRow());
+  if (element == nullptr || (element == lastSingle_ && !none)) return;
   lastSingle_ = element;
   if (parent_ == nullptr) return;
   auto record = std::make_shared<PROPCHANGE>();

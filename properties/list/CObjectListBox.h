@@ -37,7 +37,8 @@ class CObjectListBox : public QListWidget {
   // Selects exactly the listed indexes; an empty list selects item 0.
   void SetSelection(const std::vector<int>& indexes);
   CObjElement* SelectOnly(int index);
-  // Re-reads the element's name into its item and selects only it.
+  // Re-reads the element's name into its item, which keeps its place and
+  // whether it is selected; no other item changes.
   void RefreshObject(CObjElement* element);
   CObjElement* GetSingleSelection() const;
   CObjElement* GetObjectAt(int index) const;

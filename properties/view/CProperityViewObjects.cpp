@@ -79,7 +79,15 @@ bool CProperityView::RelayMessage(const platform::Message& message) {
     }
     case WM_LIST_SELCHANGE:
       // The record goes with the message.
-      if (auto record = PropChangeOf(message); record && IsListed(record->object)) ShowObject(record->object);
+      if (auto record = PropChangeOf(message); record && IsListed(record->object)) {
+        if (record->object->type == OBJ_PROPERITY && list_->GetSelCount() == 0) {
+          // No entry left selected: "no object", shown as the layout view
+          // shows it, by the work area's entry.
+          SelectListIndex(0);
+        } else {
+          ShowObject(record->object);
+        }
+      }
       return true;
     default: return false;
   }
@@ -115,8 +123,9 @@ void CProperityView::ShowObject(CObjElement* object) {
   PostListSelected(object);
 }
 
-void CProperityView::SetObjectName(const std::string& name) {
-  if (sheet_ != nullptr) sheet_->SetObjectName(name);
+void CProperityView::SetObjectName(CObjElement* object, const std::string& name) {
+  // Pages on another object keep that object's name.
+  if (sheet_ != nullptr && sheet_->ShownObject() == object) sheet_->SetObjectName(name);
 }
 
 bool CProperityView::HitTest(const CDoublePoint& point, CObjElement*& object, int& index) {
@@ -134,7 +143,11 @@ bool CProperityView::HitTest(const CDoublePoint& point, CObjElement*& object, in
 }
 
 void CProperityView::SelectObject(CObjElement* object, int index) {
-  if (list_ == nullptr || list_->GetSingleSelection() == object) return;
+  if (list_ == nullptr) return;
+  // Nothing to do only when the list and the pages both are on the object
+  // already: with the list on it and the pages on another object, the pages
+  // come to it, so that an edit typed there changes the object clicked.
+  if (list_->GetSingleSelection() == object && (sheet_ == nullptr || sheet_->ShownObject() == object)) return;
   // The list first: the sheet fills its pages by the number selected there.
   list_->SetSelection({index});
   ShowObject(object);

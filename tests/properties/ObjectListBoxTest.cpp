@@ -81,15 +81,32 @@ TEST_F(ObjectListBoxTest, SelectionCallsKeepExactlyTheirItemsSelected) {
   EXPECT_EQ(list.GetSelectedIndexes(), (std::vector<int>{0}));
   EXPECT_EQ(list.SelectOnly(2), all[2]);
   EXPECT_EQ(list.GetSingleSelection(), all[2]);
-  all[1]->name = "renamed";
-  list.RefreshObject(all[1]);
-  EXPECT_EQ(list.item(1)->text(), QString("renamed"));
-  EXPECT_EQ(list.GetSingleSelection(), all[1]);
   list.RemoveObject(all[3], 1);
   EXPECT_EQ(list.GetCount(), 3);
   EXPECT_EQ(list.GetSelectedIndexes(), (std::vector<int>{0}));
   list.ResetContent();
   EXPECT_EQ(list.GetObjectAt(0), nullptr);
+  EXPECT_TRUE(parent.Drain().empty());  // none of this is the user's selection
+}
+
+// A rename rewrites the entry where it stands and changes no selection: the
+// list shows the layout view's selection, which a rename leaves as it is.
+TEST_F(ObjectListBoxTest, ARefreshedEntryKeepsTheSelectedRowsAndTheCaret) {
+  std::vector<CObjElement*> all{&zero, Make("a"), Make("b"), Make("c")};
+  list.FillFromArray(all);
+  struct Case {
+    std::vector<int> selected;
+    int renamed;
+  };
+  for (const Case& c : {Case{{1, 3}, 3}, Case{{2}, 1}, Case{{1, 2, 3}, 2}, Case{{0}, 3}}) {
+    list.SetSelection(c.selected);
+    const int caret = list.currentRow();
+    all[static_cast<std::size_t>(c.renamed)]->name += "x";
+    list.RefreshObject(all[static_cast<std::size_t>(c.renamed)]);
+    EXPECT_EQ(list.item(c.renamed)->text().toStdString(), all[static_cast<std::size_t>(c.renamed)]->name);
+    EXPECT_EQ(list.GetSelectedIndexes(), c.selected) << c.renamed;
+    EXPECT_EQ(list.currentRow(), caret) << c.renamed;
+  }
   EXPECT_TRUE(parent.Drain().empty());  // none of this is the user's selection
 }
 
@@ -140,6 +157,30 @@ TEST_F(ObjectListBoxTest, ClickingAnotherObjectReportsItOnceAndTheSameObjectNoth
   sent = parent.Drain();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(PropChangeOf(sent[0])->object, all[1]);
+}
+
+// Ctrl takes the last selected entry out, or a click lands below the entries:
+// nothing is selected, which the list reports as the parameter record's entry
+// ("no object") and not as the entry just taken out.
+TEST_F(ObjectListBoxTest, NoEntryLeftSelectedIsReportedAsNoObject) {
+  std::vector<CObjElement*> all{&zero, Make("a"), Make("b")};
+  list.FillFromArray(all);
+  for (bool belowTheEntries : {false, true}) {
+    list.SelectOnly(2);
+    if (belowTheEntries) {
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                        list.visualItemRect(list.item(2)).center() + QPoint(0, 4 * CObjectListBox::kItemHeight));
+      Pump();
+    } else {
+      Click(2, Qt::ControlModifier);
+    }
+    ASSERT_EQ(list.GetSelCount(), 0) << belowTheEntries;
+    std::vector<platform::Message> sent = parent.Drain();
+    ASSERT_EQ(sent.size(), 1u) << belowTheEntries;
+    EXPECT_EQ(sent[0].msg, WM_LIST_SELCHANGE);
+    ASSERT_TRUE(PropChangeOf(sent[0]));
+    EXPECT_EQ(PropChangeOf(sent[0])->object, &zero);
+  }
 }
 
 struct MenuCase {

@@ -117,6 +117,15 @@ TEST_F(PaneTest, SelectObjectAndReloadPagesNeedASingleSelection) {
   view_->SelectObject(second, List().FindObject(second));  // already the selection: nothing
   Pump();
   EXPECT_EQ(layout_.received.size(), 1u);
+  // The list on it but the pages on another object: the pages come to it.
+  view_->ShowObject(first);
+  Pump();
+  layout_.received.clear();
+  ASSERT_EQ(List().GetSingleSelection(), second);
+  view_->SelectObject(second, List().FindObject(second));
+  Pump();
+  EXPECT_EQ(Sheet().ShownObject(), second);
+  EXPECT_EQ(layout_.received.size(), 1u);
 
   List().SetSelection({1, 2});
   view_->ReloadPages(workArea_);

@@ -125,12 +125,16 @@ TEST_F(PaneTest, WorkAreaFillsItsPagesAndRefreshesEvenWithSeveralSelected) {
   EXPECT_EQ(page->Link().GetObject(), workArea_);
 }
 
-TEST_F(PaneTest, NameFromTheLayoutViewIsShownAtOnce) {
-  view_->AddObject(Add(1, "line-1"), 0);
+TEST_F(PaneTest, NameFromTheLayoutViewIsShownAtOnceOnItsObjectsPagesOnly) {
+  CObjElement* line = Add(1, "line-1");
+  view_->AddObject(line, 0);
   Pump();
-  view_->SetObjectName("line-7");
+  view_->SetObjectName(line, "line-7");
   EXPECT_EQ(Control<QLineEdit>("edit1000")->text(), QString("line-7"));
   EXPECT_EQ(Sheet().PageAs<CUpdateObjNamePage>(PageSlot::ObjName)->GetName(), "line-7");
+  // The name of an object the pages do not show leaves them as they are.
+  view_->SetObjectName(Add(1, "line-2"), "line-2");
+  EXPECT_EQ(Control<QLineEdit>("edit1000")->text(), QString("line-7"));
 }
 
 }  // namespace

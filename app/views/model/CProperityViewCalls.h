@@ -20,7 +20,8 @@ class CProperityViewCalls {
   // Selects exactly that list index and shows its object.
   virtual void SelectListIndex(int index) = 0;
   virtual void ShowObject(CObjElement* object) = 0;
-  virtual void SetObjectName(const std::string& name) = 0;
+  // The name page shows the object's name again, when the pages show it.
+  virtual void SetObjectName(CObjElement* object, const std::string& name) = 0;
   // First object from list index 1 on, not a picture, whose bounds widened
   // by 2 contain the point; false with index = the item count when none.
   virtual bool HitTest(const CDoublePoint& point, CObjElement*& object, int& index) = 0;
@@ -47,7 +48,8 @@ class CProperityViewCalls {
   virtual void ListObject(CObjElement* object) { AddObject(object, 0); }
   // The objects of the list's selected entries, in list order.
   virtual std::vector<CObjElement*> SelectedListObjects() { return {}; }
-  // The object's entry shows its current name and is the only one selected.
+  // The object's entry shows its current name; which entries are selected
+  // does not change (the list shows the layout view's selection).
   virtual void RefreshObject(CObjElement* object) { (void)object; }
 };
 
@@ -56,7 +58,7 @@ class NullProperityViewCalls : public CProperityViewCalls {
   int AddObject(CObjElement*, int) override { return 0; }
   void SelectListIndex(int) override {}
   void ShowObject(CObjElement*) override {}
-  void SetObjectName(const std::string&) override {}
+  void SetObjectName(CObjElement*, const std::string&) override {}
   bool HitTest(const CDoublePoint&, CObjElement*& object, int& index) override {
     object = nullptr;
     index = 0;

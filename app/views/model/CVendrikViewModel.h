@@ -188,7 +188,9 @@ class CVendrikViewModel : public IMarkView {
   // True when no other element of the layout has exactly this name; each
   // clash is reported.
   bool CheckNameUnique(const CObjElement* element, const std::string& name);
-  // False (and the name page shown the old name again) on a clash.
+  // False on a clash, the name page (when it shows the element) showing the
+  // old name again. The selection stays: the name may come in, when its
+  // field loses the focus, after a click chose another object.
   bool RenameObject(CObjElement* element, const std::string& name);
   void SetDefaultColor(int color);
   void RegisterHistoryCommands();
@@ -538,7 +540,8 @@ class CVendrikViewModel : public IMarkView {
   std::string DefaultName(int type);
   // Exactly these elements become the selection, and the list shows them.
   void SelectElements(const std::vector<CObjElement*>& elements);
-  // The element's list entry shows its current name and is selected.
+  // The element's list entry shows its current name; the selection, and so
+  // the rows the list highlights and the pages, stay as they are.
   void RefreshListItem(CObjElement* element);
   // The property view shows the parameter record (list entry 0).
   void ShowNoObject();

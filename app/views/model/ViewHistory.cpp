@@ -184,7 +184,7 @@ bool CVendrikViewModel::CheckNameUnique(const CObjElement* element, const std::s
 bool CVendrikViewModel::RenameObject(CObjElement* element, const std::string& name) {
   if (element == nullptr) return false;
   if (!CheckNameUnique(element, name)) {
-    m_pPropView->SetObjectName(element->name);
+    m_pPropView->SetObjectName(element, element->name);
     return false;
   }
   PushHistory();

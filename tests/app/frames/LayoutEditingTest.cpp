@@ -3,9 +3,12 @@
 // pages in step with the selection after every command (a name typed on them
 // renaming that object alone), paste, combine, rename, local zoom, the
 // commands refused while a job runs, the questions before a changed layout is
-// dropped, undo kept inside its own project, and the tool bar's check marks.
+// dropped, undo kept inside its own project, and the tool bars' check marks
+// and greyed buttons.
 #include <xlsxwriter.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,15 +20,18 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimerEvent>
+#include <QToolBar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "app/core/CommandIds.h"
 #include "app/frames/CChildFrame.h"
 #include "app/frames/CMainFrame.h"
+#include "app/frames/CMarkToolBar.h"
 #include "app/views/CProperityPane.h"
 #include "app/views/CVendrikView.h"
 #include "app/views/model/ExcelLinkRecord.h"
@@ -55,6 +61,7 @@
 #include "tests/app/frames/LayoutWindowFixture.h"
 #include "text/objects/CObjBarCode.h"
 #include "text/objects/CObjText.h"
+#include "widgets/CNotifyEdit.h"
 
 namespace {
 
@@ -279,6 +286,7 @@ class SelectionPagesTest : public LayoutWindowTest {
   using LayoutWindowTest::Settle;
   using LayoutWindowTest::StartWithNewLayout;
   using LayoutWindowTest::TeachReferenceArc;
+  using LayoutWindowTest::TypeIntoPage;
   using LayoutWindowTest::View;
 
   void TearDown() override {
@@ -315,6 +323,71 @@ class SelectionPagesTest : public LayoutWindowTest {
     EXPECT_EQ(name->text().toStdString(), expected->name);
   }
 
+
+  // The list's highlighted rows, the view's handles and the pages agree: the
+  // rows are the selected objects' (the work area's row when none is), and
+  // every page, the name page's field too, is on one of them (on the work
+  // area when none is).
+  void ExpectInStep(const char* step) {
+    SCOPED_TRACE(step);
+    CObjElement* record = Doc().Objects().GetAt(0);
+    std::set<CObjElement*> selected(Model().m_selection.begin(), Model().m_selection.end());
+    if (Model().IsReferenceArcSelected()) selected.clear();
+    std::set<CObjElement*> rows;
+    for (int row : List()->GetSelectedIndexes()) rows.insert(List()->GetObjectAt(row));
+    EXPECT_EQ(rows, selected.empty() ? std::set<CObjElement*>{record} : selected);
+    CObjElement* shown = Sheet().ShownObject();
+    if (selected.empty()) {
+      EXPECT_EQ(shown, record);
+    } else {
+      EXPECT_EQ(selected.count(shown), 1u) << (shown != nullptr ? shown->name : "no object");
+    }
+    for (int i = 0; i < Sheet().count(); ++i) {
+      auto* page = dynamic_cast<CPropertyPage*>(Sheet().widget(i));
+      if (page != nullptr) {
+        EXPECT_EQ(page->Link().GetObject(), shown) << page->Caption();
+      }
+    }
+    if (shown == nullptr || shown == record) return;
+    auto* name = Sheet().Page(PageSlot::ObjName)->findChild<QLineEdit*>("edit1000");
+    if (name != nullptr) {
+      EXPECT_EQ(name->text().toStdString(), shown->name);
+    }
+  }
+  // The list's Delete chosen on a highlighted row takes out exactly the
+  // highlighted rows' objects.
+  void DeleteFromList(int row) {
+    std::set<CObjElement*> highlighted;
+    for (int r : List()->GetSelectedIndexes()) highlighted.insert(List()->GetObjectAt(r));
+    ASSERT_EQ(highlighted.count(List()->GetObjectAt(row)), 1u) << "row " << row << " is not highlighted";
+    std::vector<CObjElement*> kept;
+    for (CObjElement* element : Doc().Objects())
+      if (highlighted.count(element) == 0) kept.push_back(element);
+    ChooseFromRowMenu(row, Qt::Key_D);
+    EXPECT_EQ(std::vector<CObjElement*>(Doc().Objects().begin(), Doc().Objects().end()), kept);
+  }
+  // Types into the name page's field without Enter: the field keeps the
+  // focus and the name waits there.
+  void TypeNameWithoutEnter(const QString& text) {
+    OpenPage("Name");
+    auto* edit = FrontControl<QLineEdit>("edit1000");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    Settle();
+  }
+  // A click in the layout view, which takes the focus first as the window
+  // gives it on a press.
+  void ClickInView(QPoint at) {
+    View()->setFocus(Qt::MouseFocusReason);
+    Click(at);
+  }
+  void CtrlClickInView(QPoint at) {
+    View()->setFocus(Qt::MouseFocusReason);
+    CtrlClick(at);
+    Settle();
+  }
 
   // A linked workbook of three rows whose column C reads "ROW<n>-C"; text-1
   // takes that column, then "system date-1" is added and stays selected.
@@ -586,6 +659,39 @@ CObjElement* PictureImported(SelectionPagesTest& t) {
   return t.Doc().Objects().GetAt(t.Count() - 1);
 }
 
+// Renames, clicks, Ctrl-clicks and the list's Delete, as a random operator
+// mixed them: after each step the list, the handles and the pages agree.
+
+// Two objects selected, the one the pages show renamed on its name page: both
+// stay selected, and the list's Delete on the renamed row takes both.
+CObjElement* RenamedOneOfTwo(SelectionPagesTest& t, const std::function<void()>& selectTwo) {
+  t.ThreeWithLine();
+  selectTwo();
+  t.ExpectInStep("two selected");
+  EXPECT_EQ(t.Model().m_selection.size(), 2u);
+  CObjElement* shown = t.Sheet().ShownObject();
+  t.OpenPage("Name");
+  t.TypeIntoPage("edit1000", "gear");
+  EXPECT_EQ(shown->name, "gear");
+  t.ExpectInStep("renamed");
+  EXPECT_EQ(t.Model().m_selection.size(), 2u);
+  t.DeleteFromList(t.RowOf(shown));
+  t.ExpectInStep("deleted from the list");
+  EXPECT_EQ(t.Count(), 2);
+  return NoObject();
+}
+
+// A name typed on line-1's page without Enter, then a click on rectangle-1:
+// line-1 takes the name, and the list, the handles and the pages go to
+// rectangle-1.
+void NameTypedThenRectangleClicked(SelectionPagesTest& t, const QString& name) {
+  t.ThreeWithLine();
+  t.TypeNameWithoutEnter(name);
+  t.ClickInView(t.Px(15, 8.5));
+  t.ExpectInStep("rectangle-1 clicked");
+  EXPECT_EQ(t.SelectedNames(), std::vector<std::string>{"rectangle-1"});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, PagesFollowTest,
     ::testing::Values(
@@ -658,6 +764,53 @@ INSTANTIATE_TEST_SUITE_P(
                            t.ClickRow(t.RowOf(t.Named("rectangle-1")), Qt::ControlModifier);
                            t.ClickRow(t.RowOf(t.Named("rectangle-1")), Qt::ControlModifier);
                            return t.Named("line-1");
+                         }},
+        SelectingCommand{"RenameOneOfTwoCtrlClicked",
+                         [](SelectionPagesTest& t) {
+                           return RenamedOneOfTwo(t, [&t] { t.CtrlClickInView(t.Px(15, 8.5)); });
+                         }},
+        SelectingCommand{"RenameOneOfTwoChosenInTheList",
+                         [](SelectionPagesTest& t) {
+                           return RenamedOneOfTwo(t, [&t] {
+                             t.ClickRow(t.RowOf(t.Named("arc-1")), Qt::ControlModifier);
+                           });
+                         }},
+        SelectingCommand{"RenameOneOfTwoPasted",
+                         [](SelectionPagesTest& t) {
+                           return RenamedOneOfTwo(t, [&t] {
+                             t.CtrlClickInView(t.Px(15, 8.5));
+                             t.Key(Qt::Key_X, Qt::ControlModifier);
+                             t.Key(Qt::Key_V, Qt::ControlModifier);
+                           });
+                         }},
+        SelectingCommand{"NameTypedThenAnotherClickedThenTheRenamed",
+                         [](SelectionPagesTest& t) {
+                           NameTypedThenRectangleClicked(t, "gear");
+                           CObjElement* gear = t.Named("gear");
+                           EXPECT_NE(gear, nullptr);
+                           t.ClickInView(t.Px(0, -12.5));
+                           t.ExpectInStep("the renamed line clicked");
+                           return gear;
+                         }},
+        SelectingCommand{"NameTypedThenAnotherClickedThenDeletedFromTheList",
+                         [](SelectionPagesTest& t) {
+                           NameTypedThenRectangleClicked(t, "gear");
+                           t.DeleteFromList(t.RowOf(t.Named("rectangle-1")));
+                           t.ExpectInStep("deleted from the list");
+                           EXPECT_NE(t.Named("gear"), nullptr);
+                           return NoObject();
+                         }},
+        SelectingCommand{"TakenNameTypedThenAnotherClicked",
+                         [](SelectionPagesTest& t) {
+                           NameTypedThenRectangleClicked(t, "arc-1");
+                           EXPECT_NE(t.Named("line-1"), nullptr) << "a name another object has is refused";
+                           return t.Named("rectangle-1");
+                         }},
+        SelectingCommand{"CtrlClickTakesTheOnlyRowOut",
+                         [](SelectionPagesTest& t) {
+                           t.ThreeWithLine();
+                           t.ClickRow(t.RowOf(t.Named("line-1")), Qt::ControlModifier);
+                           return NoObject();
                          }},
         SelectingCommand{"ClickOnAHiddenLayer", ClickedOnHiddenLayer},
         SelectingCommand{"Open", Opened}, SelectingCommand{"ImportPicture", PictureImported},
@@ -1176,4 +1329,87 @@ TEST_F(LayoutWindowTest, ToolCheckMarksFollowTheStateWithoutAMenuOpening) {
   QTest::mouseClick(close, Qt::LeftButton);
   Settle();
   EXPECT_FALSE(Action(cmd::ID_ORIGIN_BY_HAND)->isChecked());
+}
+
+// Every tool bar button (edit, draw, align, the main bar's file and mark
+// buttons) shows its command's state by the rule its menu entry is greyed by,
+// after each operator step and without any menu opening, also with no layout
+// window open.
+TEST_F(LayoutWindowTest, ToolBarButtonsFollowTheirCommandsWithoutAMenuOpening) {
+  CMainFrame* frame = nullptr;
+  int checkedButtons = 0;
+  auto expectInStep = [&](const char* step) {
+    SCOPED_TRACE(step);
+    Settle();
+    for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+      for (QAction* action : bar->actions()) {
+        const int id = action->data().toInt();
+        if (action->isSeparator() || id == 0) continue;
+        auto* button = qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->isEnabled(), app_->OnCmdMsg(id, false)) << bar->windowTitle().toStdString() << " " << id;
+        ++checkedButtons;
+      }
+    }
+    // The record bar's edit goes with "Next record".
+    EXPECT_EQ(frame->RecordBar()->Edit()->isEnabled(), app_->OnCmdMsg(cmd::ID_NEXT_RECORD, false));
+  };
+  ASSERT_TRUE(Start());
+  frame = app_->MainFrame();
+  QApplication::setActiveWindow(frame);
+  expectInStep("started");
+  EXPECT_FALSE(Action(cmd::ID_EDIT_UNDO)->isEnabled());
+  EXPECT_FALSE(Action(cmd::ID_DELETE_SELECTION)->isEnabled());
+  View()->setFocus();
+  DrawThree();
+  expectInStep("three drawn");
+  Click(Px(0, -12.5));
+  expectInStep("line-1 clicked");
+  EXPECT_TRUE(Action(cmd::ID_DELETE_SELECTION)->isEnabled());
+  Key(Qt::Key_A, Qt::ControlModifier);
+  expectInStep("all selected");
+  Key(Qt::Key_C, Qt::ControlModifier);
+  expectInStep("copied");
+  EXPECT_TRUE(Action(cmd::ID_EDIT_PASTE)->isEnabled());
+  Click(Px(30, -20));
+  expectInStep("empty space clicked");
+  ClickRow(RowOf(Named("arc-1")));
+  expectInStep("arc-1 chosen in the list");
+  Key(Qt::Key_Delete);
+  expectInStep("arc-1 deleted");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  expectInStep("undone");
+  EXPECT_TRUE(Action(cmd::ID_EDIT_REDO)->isEnabled());
+  prompt_->QueueAnswer(IDNO);  // the changes are dropped
+  frame->Action(cmd::ID_FILE_CLOSE)->trigger();
+  Settle();
+  ASSERT_EQ(frame->ActiveChildFrame(), nullptr);
+  expectInStep("closed");
+  EXPECT_FALSE(Action(cmd::ID_EDIT_UNDO)->isEnabled());
+  EXPECT_FALSE(Action(cmd::ID_ADD_LINE)->isEnabled());
+  EXPECT_GT(checkedButtons, 0);
+  // A disabled button is greyed as its menu entry is: its darkest drawn
+  // pixel no darker than the palette's disabled text, as a pressable one is.
+  const int greyed = qGray(frame->palette().color(QPalette::Disabled, QPalette::ButtonText).rgb());
+  auto darkest = [](QWidget* button) {
+    const QImage image = button->grab().toImage();
+    int dark = 255;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) dark = std::min(dark, qGray(image.pixel(x, y)));
+    return dark;
+  };
+  for (int id : {cmd::ID_EDIT_UNDO, cmd::ID_DELETE_SELECTION, cmd::ID_LOCK, cmd::ID_ADD_LINE, cmd::ID_ALIGN_LEFT}) {
+    QWidget* button = nullptr;
+    for (QToolBar* bar : frame->findChildren<QToolBar*>())
+      if (QWidget* w = bar->widgetForAction(Action(id))) button = w;
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_FALSE(button->isEnabled()) << id;
+    EXPECT_GE(darkest(button), greyed - 8) << id;
+  }
+  Command(cmd::ID_FILE_NEW);
+  ASSERT_TRUE(Action(cmd::ID_ADD_LINE)->isEnabled());
+  QWidget* line = nullptr;
+  for (QToolBar* bar : frame->findChildren<QToolBar*>())
+    if (QWidget* w = bar->widgetForAction(Action(cmd::ID_ADD_LINE))) line = w;
+  EXPECT_LT(darkest(line), 40) << "a button that can be pressed draws in black";
 }

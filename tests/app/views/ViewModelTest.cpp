@@ -294,7 +294,7 @@ class RecordingPropView : public CProperityViewCalls {
   }
   void SelectListIndex(int index) override { calls.push_back("SelectListIndex " + std::to_string(index)); }
   void ShowObject(CObjElement*) override { calls.push_back("ShowObject"); }
-  void SetObjectName(const std::string& name) override { calls.push_back("SetObjectName " + name); }
+  void SetObjectName(CObjElement*, const std::string& name) override { calls.push_back("SetObjectName " + name); }
   bool HitTest(const CDoublePoint&, CObjElement*& object, int& index) override {
     object = nullptr;
     index = 0;
