@@ -11,10 +11,12 @@
 #include <QImage>
 #include <QMdiArea>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 #include "app/core/CommandIds.h"
@@ -391,5 +393,39 @@ TEST_F(LayoutWindowTest, FileChoosersShowEveryFormatTheirReadersTake) {
     EXPECT_FALSE(EntriesShowing(files->Requests().back(), book).isEmpty()) << book;
   EXPECT_TRUE(prompt_->Texts().empty());
   platform::SetPictureDecoder(nullptr);
+  platform::SetFileDialog(nullptr);
+}
+
+// A save cut off (a power cut, kill -9) left its half-written temporary
+// beside the project. The project's next File > Save takes it away once it
+// is old enough that no save can still be writing it, and leaves alone
+// what is not that project's own temporary.
+TEST_F(LayoutWindowTest, SaveTakesAwayTheTemporaryASaveCutOffLeft) {
+  auto files = std::make_shared<platform::ScriptedFileDialog>();
+  platform::SetFileDialog(files);
+  StartWithNewLayout();
+  DrawThree();
+  const std::string project = folder_ + "/cut-off.mrk";
+  files->QueuePath(project);
+  Command(cmd::ID_FILE_SAVE);
+  ASSERT_FALSE(Doc().IsModified());
+  const std::string saved = ReadAll(project);
+  const std::string left = project + ".tmpQ7xK2p";
+  const std::string others[] = {folder_ + "/other.mrk.tmpQ7xK2p", project + ".tmpQ7xK2", project + ".bak"};
+  for (const std::string& path : {left, others[0], others[1], others[2]}) {
+    std::ofstream(path, std::ios::binary) << saved.substr(0, saved.size() / 2);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+
+  DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 20), Px(5, 20));
+  Command(cmd::ID_FILE_SAVE);
+  ASSERT_FALSE(Doc().IsModified());
+  EXPECT_EQ(ReadAll(project), FormatMrkFile(Doc().Objects(), project));
+  EXPECT_FALSE(std::filesystem::exists(left));
+  for (const std::string& path : others) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_EQ(files->Requests().size(), 1u) << "the second save asks for no name";
   platform::SetFileDialog(nullptr);
 }
