@@ -34,6 +34,7 @@
 #include "document/path/CStrokeGroup.h"
 #include "document/params/CDrawProperity.h"
 #include "text/objects/CObjTextRuler.h"
+#include "platform/Cp936.h"
 #include "platform/FileDialog.h"
 #include "platform/PictureLoader.h"
 #include "platform_qt/QtPictureDecoder.h"
@@ -427,5 +428,41 @@ TEST_F(LayoutWindowTest, SaveTakesAwayTheTemporaryASaveCutOffLeft) {
   EXPECT_FALSE(std::filesystem::exists(left));
   for (const std::string& path : others) EXPECT_TRUE(std::filesystem::exists(path)) << path;
   EXPECT_EQ(files->Requests().size(), 1u) << "the second save asks for no name";
+  platform::SetFileDialog(nullptr);
+}
+
+// A made-up or damaged project whose object name runs past what a name line
+// holds opens with the name cut where a save cuts it, on a whole character:
+// the list shows what File > Save then writes.
+TEST_F(LayoutWindowTest, NameTooLongForTheFileShowsAsItIsSaved) {
+  auto files = std::make_shared<platform::ScriptedFileDialog>();
+  platform::SetFileDialog(files);
+  StartWithNewLayout();
+  DrawThree();
+  const std::string made = folder_ + "/made.mrk";
+  files->QueuePath(made);
+  Command(cmd::ID_FILE_SAVE);
+  // 300 bytes whose second double-byte character would end past byte 254.
+  const std::string longName = "\xd6\xd0" + std::string(251, 'A') + "\xd6\xd0" + std::string(45, 'B');
+  const std::string cut = longName.substr(0, 253);
+  std::string text = ReadAll(made);
+  const std::size_t at = text.find("\r\nline-1\r\n");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at + 2, 6, longName);
+  const std::string project = folder_ + "/long-name.mrk";
+  std::ofstream(project, std::ios::binary) << text;
+
+  files->QueuePath(project);
+  Command(cmd::ID_FILE_OPEN);
+  ASSERT_EQ(Doc().GetPathName(), project);
+  CObjElement* named = Named(cut);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(RowText(RowOf(named)), platform::Cp936ToUtf8(cut));
+  Command(cmd::ID_FILE_SAVE);
+  EXPECT_NE(ReadAll(project).find("\r\n" + cut + "\r\n"), std::string::npos);
+  CObjPtrArray reread;
+  ASSERT_EQ(ReadMrkFile(project, reread), 1);
+  ASSERT_EQ(reread.GetSize(), Count());
+  for (int i = 0; i < Count(); ++i) EXPECT_EQ(reread.GetAt(i)->name, Doc().Objects().GetAt(i)->name) << i;
   platform::SetFileDialog(nullptr);
 }
