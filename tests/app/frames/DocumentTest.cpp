@@ -397,18 +397,31 @@ TEST_F(LayoutWindowTest, FileChoosersShowEveryFormatTheirReadersTake) {
   platform::SetFileDialog(nullptr);
 }
 
+// A new layout of three objects, saved by File > Save under a name.
+class SavedLayoutTest : public LayoutWindowTest {
+ protected:
+  void TearDown() override {
+    LayoutWindowTest::TearDown();
+    platform::SetFileDialog(nullptr);
+  }
+  std::string StartSaved(const std::string& name) {
+    platform::SetFileDialog(files_);
+    StartWithNewLayout();
+    DrawThree();
+    const std::string path = folder_ + "/" + name;
+    files_->QueuePath(path);
+    Command(cmd::ID_FILE_SAVE);
+    return path;
+  }
+  std::shared_ptr<platform::ScriptedFileDialog> files_ = std::make_shared<platform::ScriptedFileDialog>();
+};
+
 // A save cut off (a power cut, kill -9) left its half-written temporary
 // beside the project. The project's next File > Save takes it away once it
 // is old enough that no save can still be writing it, and leaves alone
 // what is not that project's own temporary.
-TEST_F(LayoutWindowTest, SaveTakesAwayTheTemporaryASaveCutOffLeft) {
-  auto files = std::make_shared<platform::ScriptedFileDialog>();
-  platform::SetFileDialog(files);
-  StartWithNewLayout();
-  DrawThree();
-  const std::string project = folder_ + "/cut-off.mrk";
-  files->QueuePath(project);
-  Command(cmd::ID_FILE_SAVE);
+TEST_F(SavedLayoutTest, SaveTakesAwayTheTemporaryASaveCutOffLeft) {
+  const std::string project = StartSaved("cut-off.mrk");
   ASSERT_FALSE(Doc().IsModified());
   const std::string saved = ReadAll(project);
   const std::string left = project + ".tmpQ7xK2p";
@@ -427,21 +440,14 @@ TEST_F(LayoutWindowTest, SaveTakesAwayTheTemporaryASaveCutOffLeft) {
   EXPECT_EQ(ReadAll(project), FormatMrkFile(Doc().Objects(), project));
   EXPECT_FALSE(std::filesystem::exists(left));
   for (const std::string& path : others) EXPECT_TRUE(std::filesystem::exists(path)) << path;
-  EXPECT_EQ(files->Requests().size(), 1u) << "the second save asks for no name";
-  platform::SetFileDialog(nullptr);
+  EXPECT_EQ(files_->Requests().size(), 1u) << "the second save asks for no name";
 }
 
 // A made-up or damaged project whose object name runs past what a name line
 // holds opens with the name cut where a save cuts it, on a whole character:
 // the list shows what File > Save then writes.
-TEST_F(LayoutWindowTest, NameTooLongForTheFileShowsAsItIsSaved) {
-  auto files = std::make_shared<platform::ScriptedFileDialog>();
-  platform::SetFileDialog(files);
-  StartWithNewLayout();
-  DrawThree();
-  const std::string made = folder_ + "/made.mrk";
-  files->QueuePath(made);
-  Command(cmd::ID_FILE_SAVE);
+TEST_F(SavedLayoutTest, NameTooLongForTheFileShowsAsItIsSaved) {
+  const std::string made = StartSaved("made.mrk");
   // 300 bytes whose second double-byte character would end past byte 254.
   const std::string longName = "\xd6\xd0" + std::string(251, 'A') + "\xd6\xd0" + std::string(45, 'B');
   const std::string cut = longName.substr(0, 253);
@@ -452,7 +458,7 @@ TEST_F(LayoutWindowTest, NameTooLongForTheFileShowsAsItIsSaved) {
   const std::string project = folder_ + "/long-name.mrk";
   std::ofstream(project, std::ios::binary) << text;
 
-  files->QueuePath(project);
+  files_->QueuePath(project);
   Command(cmd::ID_FILE_OPEN);
   ASSERT_EQ(Doc().GetPathName(), project);
   CObjElement* named = Named(cut);
@@ -464,5 +470,4 @@ TEST_F(LayoutWindowTest, NameTooLongForTheFileShowsAsItIsSaved) {
   ASSERT_EQ(ReadMrkFile(project, reread), 1);
   ASSERT_EQ(reread.GetSize(), Count());
   for (int i = 0; i < Count(); ++i) EXPECT_EQ(reread.GetAt(i)->name, Doc().Objects().GetAt(i)->name) << i;
-  platform::SetFileDialog(nullptr);
 }
