@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "document/geometry/SharedHelpers.h"
+
 namespace {
 // Corners that agree to the third decimal the page shows (rounding may part
 // them by one).
@@ -17,8 +19,14 @@ double Distance(const CDoublePoint& a, const CDoublePoint& b) { return std::hypo
 }  // namespace
 
 RectangleCorners::RectangleCorners(const CPointList& points) {
-  for (int i = 0; i < 4; ++i) corner_[i] = points[i];
-  const CDoublePoint* c = corner_;
+  // Judged on the three decimals the page shows, so that the page and the
+  // edit it posts always see the same kind of rectangle.
+  CDoublePoint c[4];
+  for (int i = 0; i < 4; ++i) {
+    corner_[i] = c[i] = points[i];
+    RoundDouble3(c[i].x);
+    RoundDouble3(c[i].y);
+  }
   double longest = 0;
   for (int i = 0; i < 4; ++i)
     for (int j = i + 1; j < 4; ++j) longest = std::max(longest, Distance(c[i], c[j]));
@@ -52,7 +60,7 @@ RectangleCorners::RectangleCorners(const CPointList& points) {
   }
   // Which of the two is left (top) is where they lie; a side of no width
   // keeps the roles of the corners as drawn.
-  auto mean = [c](const int(&pair)[2], bool x) {
+  auto mean = [&c](const int(&pair)[2], bool x) {
     return x ? (c[pair[0]].x + c[pair[1]].x) / 2 : (c[pair[0]].y + c[pair[1]].y) / 2;
   };
   if (mean(s[right], true) < mean(s[left], true)) std::swap(s[left], s[right]);

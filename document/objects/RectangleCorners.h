@@ -15,8 +15,9 @@ class RectangleCorners {
   // The first four points are the corners; needs at least four.
   explicit RectangleCorners(const CPointList& points);
 
-  // The sides lie along the axes, each within a tolerance that a turn by 90
-  // degrees through the command's rounded angle keeps to.
+  // The sides lie along the axes, on the three decimals the page shows and
+  // within a tolerance that a turn by 90 degrees through the command's
+  // rounded angle keeps to.
   bool IsAxisParallel() const { return axisParallel_; }
   // Along the axes: the mean of the side's two corners; otherwise the bound.
   double Side(RectSide side) const;
