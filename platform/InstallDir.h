@@ -1,6 +1,7 @@
 #pragma once
 // The installation folder: a writable data folder that holds the settings
 // files, "Fonts", "HistoryOp" and the marking-record database.
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -18,9 +19,9 @@ std::string DefaultDataFolder();
 // else ~/.config/vendrik. Created when missing.
 std::string DefaultConfigFolder();
 
-// Writes bytes to path atomically: a temporary file beside it, flushed, then
-// renamed over the target. Returns false (and leaves the target as it was) on
-// any error.
+// Writes bytes to path atomically (AtomicFileWriter): a reader sees the old
+// file or the new one, and a crash leaves no temporary file for good.
+// Returns false (and leaves the target as it was) on any error.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
 
 }  // namespace platform

@@ -49,21 +49,11 @@ bool EndsAtAnyStructureKey(int context) {
   return context >= 2 && !IsTextContext(context) && !IsContext(context, ObjClassId::Image);
 }
 
-// A text value as the object takes it: no writer puts more than
+// A text value or name as the element takes it: no writer puts more than
 // kMrkMaxTextValue bytes on a line, and a longer one (a damaged or made-up
-// file) would have the text build hundreds of points for every byte. Cut on
-// a character boundary, as the writer cuts.
-std::string_view CutTextValue(std::string_view value) {
-  if (value.size() <= kMrkMaxTextValue) return value;
-  std::size_t end = 0;
-  while (end < value.size()) {
-    const unsigned char c = static_cast<unsigned char>(value[end]);
-    const std::size_t width = c >= 0x81 && c <= 0xFE && end + 1 < value.size() ? 2 : 1;
-    if (end + width > kMrkMaxTextValue) break;
-    end += width;
-  }
-  return value.substr(0, end);
-}
+// file) would have a text build hundreds of points for every byte, or a name
+// show whole and be saved cut. Cut where the writer cuts.
+std::string_view CutTextValue(std::string_view value) { return value.substr(0, MrkTextValueLength(value)); }
 
 // Classes whose outline points are the object itself, as the file stores
 // them; every other class makes its points from its settings.
@@ -135,7 +125,7 @@ class MrkFileReader {
   bool OnStructureKey(int key, const std::string& value) {
     if (context_ == kElementHeader) {
       if (key == 201) {
-        element_->name = value;
+        element_->name = std::string(CutTextValue(value));
         return true;
       }
       if (key == 202) {

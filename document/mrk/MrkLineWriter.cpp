@@ -16,21 +16,22 @@ void MrkLineWriter::WritePair(std::string_view keyLine, std::string_view value) 
   WriteMrkLine(value);
 }
 
-std::string MrkLineWriter::TextValue(std::string_view text) {
-  std::string value;
-  value.reserve(text.size() < kMrkMaxTextValue ? text.size() : kMrkMaxTextValue);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // A lead byte (0x81..0xFE) and its trail byte stay together.
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const std::size_t width = c >= 0x81 && c <= 0xFE && i + 1 < text.size() ? 2 : 1;
-    if (value.size() + width > kMrkMaxTextValue) break;
-    for (std::size_t k = 0; k < width; ++k) {
-      const char b = text[i + k];
-      value.push_back(b == '\r' || b == '\n' ? ' ' : b);
-    }
-    i += width;
+std::size_t MrkTextValueLength(std::string_view text) {
+  if (text.size() <= kMrkMaxTextValue) return text.size();
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[end]);
+    const std::size_t width = c >= 0x81 && c <= 0xFE && end + 1 < text.size() ? 2 : 1;
+    if (end + width > kMrkMaxTextValue) break;
+    end += width;
   }
+  return end;
+}
+
+std::string MrkLineWriter::TextValue(std::string_view text) {
+  std::string value(text.substr(0, MrkTextValueLength(text)));
+  for (char& b : value)
+    if (b == '\r' || b == '\n') b = ' ';
   return value;
 }
 

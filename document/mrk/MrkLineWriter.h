@@ -5,11 +5,16 @@
 // formatted in the C locale; lines end in CR LF as the file has always had.
 #include <cstddef>
 #include <string>
-#include <string>
 #include <string_view>
 
 // Longest text value written (code page 936 bytes).
 constexpr std::size_t kMrkMaxTextValue = 254;
+
+// How many leading bytes of a text a text value keeps: at most
+// kMrkMaxTextValue, ending on a whole character (a lead byte 0x81..0xFE
+// stays with its trail byte). The writer cuts there, and the reader cuts
+// longer values from a damaged or made-up file the same way.
+std::size_t MrkTextValueLength(std::string_view text);
 
 class MrkLineWriter {
  public:

@@ -258,11 +258,12 @@ bool CObjImage::ConvertToDots(CPointList& list) {
   const double h = maxY - minY;
   const double sx = w > DistanceHor / 2.0 && w > 0.1 ? dotWidth_ / w : 1.0;
   const double sy = h > DistanceVer / 2.0 && h > 0.1 ? dotHeight_ / h : 1.0;
-  // The pattern takes the dot size with its middle on the picture's middle.
+  // A scaled axis takes the dot size with its middle on the picture's middle.
   // Scaled about the picture's corner, a picture with a margin around its ink
   // came out pushed right of and below where it was; about the blobs' own
   // middle, a solid shape (whose blobs lie unevenly) came out shifted and
-  // partly outside the picture.
+  // partly outside the picture. An axis left at its size (ink of one blob,
+  // one row or one column) keeps its dots where the ink is.
   const double cx = (minX + maxX) / 2;
   const double cy = (minY + maxY) / 2;
   const CDoubleRect picture = GetPictureRect();
@@ -279,8 +280,8 @@ bool CObjImage::ConvertToDots(CPointList& list) {
   bool tooMany = false;
   ScanDarkBlobs(*bitmap, {}, [&](const DarkBlob& blob) {
     CDoublePoint p = blobDot(blob.bounds);
-    p.x = pictureCx + (p.x - cx) * sx;
-    p.y = pictureCy + (p.y - cy) * sy;
+    if (sx != 1.0) p.x = pictureCx + (p.x - cx) * sx;
+    if (sy != 1.0) p.y = pictureCy + (p.y - cy) * sy;
     SnapPointToGrid(p, DistanceHor, DistanceVer);
     p.flag = 0;
     const auto [at, added] = taken.try_emplace({std::llround(p.x * 1e6), std::llround(p.y * 1e6)}, GridDot{blob.number, p});

@@ -6,6 +6,7 @@
 #include "document/geometry/SharedHelpers.h"
 #include "document/objects/CObjElement.h"
 #include "document/objects/CObjPolyLine.h"
+#include "document/objects/RectangleCorners.h"
 #include "platform/NumberText.h"
 #include "properties/framework/PageControls.h"
 #include "values/PropertyMessages.h"
@@ -15,16 +16,6 @@
 namespace {
 constexpr double kSpinStep = 5;
 constexpr double kSideThreshold = 0.001;
-// Corners that agree to the shown third decimal (rounding may part them by one).
-constexpr double kSameSide = 0.0015;
-
-// Whether the corners lie as the page's four sides assume: 0 and 3 on the
-// left, 1 and 2 on the right, 0 and 1 on top, 2 and 3 at the bottom. A
-// rotated rectangle does not, and its sides are no object values to write.
-bool HasPageSides(const CPointList& v) {
-  return std::fabs(v[0].x - v[3].x) <= kSameSide && std::fabs(v[1].x - v[2].x) <= kSameSide &&
-         std::fabs(v[0].y - v[1].y) <= kSameSide && std::fabs(v[2].y - v[3].y) <= kSameSide;
-}
 }  // namespace
 
 CUpdateObjRectPage::CUpdateObjRectPage() : CPropertyPage(kDialogId, "Rectangle", kPageCode, WM_UPDATE_OBJRECT) {
@@ -66,8 +57,9 @@ std::string CUpdateObjRectPage::AreaText(double l, double r, double t, double b)
 }
 
 void CUpdateObjRectPage::RefreshReadouts() {
-  perimeter = PerimeterText(left, right, top, bottom);
-  area = AreaText(left, right, top, bottom);
+  // A shape off the axes keeps its own measures while its sides' edits move it.
+  perimeter = axisParallel_ ? PerimeterText(left, right, top, bottom) : platform::FormatC("%.3f", shapePerimeter_);
+  area = axisParallel_ ? AreaText(left, right, top, bottom) : platform::FormatC("%.3f", shapeArea_);
   perimeterLabel_->setText(QString::fromStdString(perimeter));
   areaLabel_->setText(QString::fromStdString(area));
 }
@@ -81,18 +73,20 @@ void CUpdateObjRectPage::LoadFromObject(CObjElement& element) {
     RoundDouble3(v[i].x);
     RoundDouble3(v[i].y);
   }
-  left = (v[0].x + v[3].x) / 2;
-  right = (v[1].x + v[2].x) / 2;
-  top = (v[0].y + v[1].y) / 2;
-  bottom = (v[2].y + v[3].y) / 2;
+  // The corners by where they lie: a turn or a mirror renumbers them.
+  const RectangleCorners corners(v);
+  left = corners.Side(RectSide::Left);
+  right = corners.Side(RectSide::Right);
+  top = corners.Side(RectSide::Top);
+  bottom = corners.Side(RectSide::Bottom);
+  axisParallel_ = corners.IsAxisParallel();
+  shapePerimeter_ = corners.Perimeter();
+  shapeArea_ = corners.Area();
   RefreshReadouts();
-  // Showing a rectangle never changes its shape: only one whose corners
-  // already agree is squared to the sides it shows.
-  if (!HasPageSides(v)) return;
-  v[0].x = v[3].x = left;
-  v[1].x = v[2].x = right;
-  v[0].y = v[1].y = top;
-  v[2].y = v[3].y = bottom;
+  // Showing a rectangle never changes its shape: only one along the axes is
+  // squared to the sides it shows.
+  if (!axisParallel_) return;
+  corners.Square(v);
   v[4].x = v[0].x;
   v[4].y = v[0].y;
   for (int i = 0; i < 5; ++i) points[i] = v[i];

@@ -1,5 +1,7 @@
 #pragma once
-// The four sides of an axis-parallel rectangle with its perimeter and area.
+// The four sides of a rectangle with its perimeter and area. The sides are
+// read by where the corners lie (RectangleCorners); a rectangle off the axes
+// shows the bounds of its corners and its own perimeter and area.
 #include <string>
 
 #include "properties/framework/CPropertyPage.h"
@@ -19,10 +21,10 @@ class CUpdateObjRectPage : public CPropertyPage {
   static constexpr int kArea = 1057;
 
   CUpdateObjRectPage();
-  // Shows the sides (each the mean of the two corners that should agree,
-  // rounded to three decimals) and the read-outs. A rectangle whose corners
-  // agree is squared to them, the closing vertex made the first; a rotated
-  // one is left as it is.
+  // Shows the sides (along the axes each the mean of the two corners that
+  // should agree, rounded to three decimals) and the read-outs. A rectangle
+  // along the axes is squared to them, the closing vertex made the first; a
+  // turned one is left as it is.
   void LoadFromObject(CObjElement& element) override;
   // "%.3f" read-outs.
   static std::string PerimeterText(double left, double right, double top, double bottom);
@@ -40,6 +42,9 @@ class CUpdateObjRectPage : public CPropertyPage {
   void RefreshReadouts();
   void OnEditKey(int id);
   void OnSpin(int id, int delta);
+  bool axisParallel_ = true;
+  double shapePerimeter_ = 0;
+  double shapeArea_ = 0;
   QLabel* perimeterLabel_ = nullptr;
   QLabel* areaLabel_ = nullptr;
 };

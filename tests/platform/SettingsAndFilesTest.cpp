@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+#include "platform/AtomicFileWriter.h"
 #include "platform/InstallDir.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
@@ -242,5 +249,134 @@ TEST(WriteFileAtomic, FailedWriteLeavesTheOldFileAndNoTemporaries) {
   EXPECT_FALSE(platform::WriteFileAtomic(folder + "/taken", fresh.data(), fresh.size()));
   EXPECT_FALSE(platform::WriteFileAtomic(folder + "/missing/x.DAT", fresh.data(), fresh.size()));
 }
+
+using Stage = platform::AtomicFileWriter::Stage;
+
+std::set<std::string> FolderNames(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Puts the file's time `seconds` into the past, as a save long ago left it.
+void Age(const std::string& path, int seconds) {
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+  const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec - seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+bool FolderHasUnnamedFiles(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+struct KilledSave {
+  const char* name;
+  bool unnamed;  // false: the file system offers no unnamed files
+  Stage stage;
+  bool leavesTemporary;
+};
+
+void PrintTo(const KilledSave& c, std::ostream* out) { *out << c.name; }
+
+class KilledSaveTest : public ::testing::TestWithParam<KilledSave> {
+ protected:
+  platform::AtomicFileWriter Writer(const std::string& path) const {
+    platform::AtomicFileWriter writer(path);
+    writer.SetUnnamedTemporary(GetParam().unnamed);
+    return writer;
+  }
+  // A child process saves the bytes and is killed at the stage, where it
+  // tells the parent through a pipe that it has come.
+  void KillSaveAt(const std::string& path, const std::string& bytes, Stage stage) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeFds[0]);
+      platform::AtomicFileWriter writer = Writer(path);
+      writer.SetStageObserver([&](Stage at) {
+        if (at != stage) return;
+        const char here = 1;
+        if (::write(pipeFds[1], &here, 1) != 1) ::_exit(2);
+        for (;;) ::pause();
+      });
+      writer.Write(bytes.data(), bytes.size());
+      ::_exit(1);  // the stage never came: the parent reads the pipe's end
+    }
+    ::close(pipeFds[1]);
+    char here = 0;
+    ssize_t n = 0;
+    do n = ::read(pipeFds[0], &here, 1);
+    while (n < 0 && errno == EINTR);
+    ::close(pipeFds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(n, 1) << "the child never came to the stage";
+    ASSERT_TRUE(WIFSIGNALED(status));
+  }
+};
+
+// A save killed half-way (a power cut, kill -9) leaves the project as it was;
+// an unnamed temporary dies with the process, a named one is removed by the
+// project's next save once it is old enough that no save can still be
+// writing it, and nothing but the project's own temporaries is touched.
+TEST_P(KilledSaveTest, LeavesTheOldProjectAndNoTemporaryForGood) {
+  const KilledSave& c = GetParam();
+  const std::string folder = FreshFolder(std::string("killed-save-") + c.name);
+  if (c.unnamed && !FolderHasUnnamedFiles(folder)) GTEST_SKIP() << "no unnamed files on this file system";
+  const std::string project = folder + "/layout.mrk";
+  const std::string old(5000, 'o');
+  ASSERT_TRUE(Writer(project).Write(old.data(), old.size()));
+  // Files that only look like its temporaries, all of them old.
+  const std::vector<std::string> others = {"other.mrk.tmpAbC123", "layout.mrk.tmpAbC12", "layout.mrk.tmpAbC1234",
+                                           "layout.mrk.tmpAbC_23", "xlayout.mrk.tmpAbC123", "layout.mrk.tmp"};
+  for (const std::string& name : others) {
+    std::ofstream(folder + "/" + name) << "keep";
+    Age(folder + "/" + name, 3600);
+  }
+  fs::create_directory(folder + "/layout.mrk.tmpFolder");
+  Age(folder + "/layout.mrk.tmpFolder", 3600);
+  std::set<std::string> kept(others.begin(), others.end());
+  kept.insert("layout.mrk");
+  kept.insert("layout.mrk.tmpFolder");
+
+  KillSaveAt(project, std::string(5000, 'n'), c.stage);
+  EXPECT_EQ(ReadAll(project), old) << "a reader finds the project whole";
+  std::set<std::string> left = FolderNames(folder);
+  std::vector<std::string> temporaries;
+  for (const std::string& name : left)
+    if (!kept.count(name)) temporaries.push_back(name);
+  ASSERT_EQ(temporaries.size(), c.leavesTemporary ? 1u : 0u);
+  if (!c.leavesTemporary) return;
+  const std::string temporary = temporaries.front();
+  EXPECT_EQ(temporary.rfind("layout.mrk.tmp", 0), 0u) << temporary;
+
+  // A save right after it may run beside a save still under way: the young
+  // temporary stays.
+  const std::string fresh = "fresh";
+  ASSERT_TRUE(Writer(project).Write(fresh.data(), fresh.size()));
+  EXPECT_EQ(ReadAll(project), fresh);
+  EXPECT_EQ(FolderNames(folder), left);
+  // Once it is old, the next save takes it away, and nothing else.
+  Age(folder + "/" + temporary, std::chrono::duration_cast<std::chrono::seconds>(
+                                    platform::AtomicFileWriter::kLeftoverAge).count() + 1);
+  ASSERT_TRUE(Writer(project).Write(fresh.data(), fresh.size()));
+  EXPECT_EQ(FolderNames(folder), kept);
+  for (const std::string& name : others) EXPECT_EQ(ReadAll(folder + "/" + name), "keep") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KilledSaveTest,
+    ::testing::Values(KilledSave{"UnnamedHalfWritten", true, Stage::HalfWritten, false},
+                      KilledSave{"UnnamedBeforeTheRename", true, Stage::Named, true},
+                      KilledSave{"NamedHalfWritten", false, Stage::HalfWritten, true},
+                      KilledSave{"NamedBeforeTheRename", false, Stage::Named, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

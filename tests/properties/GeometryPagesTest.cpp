@@ -112,9 +112,10 @@ TEST_F(GeometryPagesTest, RectangleWhoseCornersAgreeIsSquaredToItsSidesAndShowsI
   EXPECT_EQ(Control<QLabel>("label1057")->text(), QString("300.000"));
 }
 
-// Corners that do not lie as the four sides assume (a turned rectangle) are
-// shown by their mean sides but never rewritten by showing them.
-TEST_F(GeometryPagesTest, RectangleWhoseCornersDisagreeShowsItsMeanSidesAndKeepsItsCorners) {
+// Corners off the axes (a turned rectangle, a shape from a file) are shown
+// by their bounds and the shape's own length and area, and never rewritten
+// by showing them.
+TEST_F(GeometryPagesTest, RectangleOffTheAxesShowsItsBoundsAndOwnMeasuresAndKeepsItsCorners) {
   CPointList list;
   for (CDoublePoint p : {CDoublePoint(10, 20), CDoublePoint(30, 21), CDoublePoint(31, 5), CDoublePoint(9, 5)})
     list.Add(p);
@@ -124,10 +125,16 @@ TEST_F(GeometryPagesTest, RectangleWhoseCornersDisagreeShowsItsMeanSidesAndKeeps
   EXPECT_EQ(v[0].x, 10);
   EXPECT_EQ(v[3].x, 9);
   EXPECT_EQ(v[1].y, 21);
-  EXPECT_EQ(Control<QLineEdit>("edit1014")->text(), QString("9.5"));
-  EXPECT_EQ(Control<QLineEdit>("edit1016")->text(), QString("20.5"));
-  EXPECT_EQ(Control<QLabel>("label1056")->text(), QString("73.000"));
+  EXPECT_EQ(Control<QLineEdit>("edit1014")->text(), QString("9"));
+  EXPECT_EQ(Control<QLineEdit>("edit1015")->text(), QString("31"));
+  EXPECT_EQ(Control<QLineEdit>("edit1016")->text(), QString("21"));
+  EXPECT_EQ(Control<QLineEdit>("edit1017")->text(), QString("5"));
+  EXPECT_EQ(Control<QLabel>("label1056")->text(), QString("73.090"));
   EXPECT_EQ(Control<QLabel>("label1057")->text(), QString("325.500"));
+  // Its sides' edits move it: the read-outs stay its own.
+  TypeAndEnter(Control<QLineEdit>("edit1014"), "4");
+  EXPECT_EQ(Posted(1014), std::vector<double>{4});
+  EXPECT_EQ(Control<QLabel>("label1056")->text(), QString("73.090"));
 }
 
 TEST_F(GeometryPagesTest, PolylineVertexNumberNamingNoVertexIsPutBack) {

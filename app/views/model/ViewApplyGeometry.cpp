@@ -14,6 +14,7 @@
 #include "document/objects/CObjLine.h"
 #include "document/objects/CObjMultiBorder.h"
 #include "document/objects/CObjPolyLine.h"
+#include "document/objects/RectangleCorners.h"
 #include "platform/Prompt.h"
 #include "properties/framework/PropChange.h"
 #include "properties/list/DefaultNames.h"
@@ -143,25 +144,15 @@ void CVendrikViewModel::OnUpdateObjRect(const PROPCHANGE& change) {
   auto* poly = element != nullptr && element->type == OBJ_RECTANGLE ? element->GetObjectAs<CObjPolyLine>() : nullptr;
   if (poly != nullptr && poly->GetPathData().points.GetSize() >= 5) {
     CPointList& v = poly->GetPathData().points;
-    const double value = PropToDouble(change.value);
-    switch (change.id) {
-      case kLeft:
-        TakeChangeSnapshot();
-        v[0].x = v[3].x = value;
-        break;
-      case kRight:
-        TakeChangeSnapshot();
-        v[1].x = v[2].x = value;
-        break;
-      case kTop:
-        TakeChangeSnapshot();
-        v[0].y = v[1].y = value;
-        break;
-      case kBottom:
-        TakeChangeSnapshot();
-        v[2].y = v[3].y = value;
-        break;
-      default: break;
+    const int id = change.id;
+    if (id == kLeft || id == kRight || id == kTop || id == kBottom) {
+      TakeChangeSnapshot();
+      // The side by where its corners lie: a turn or a mirror renumbers them.
+      const RectSide side = id == kLeft    ? RectSide::Left
+                            : id == kRight ? RectSide::Right
+                            : id == kTop   ? RectSide::Top
+                                           : RectSide::Bottom;
+      RectangleCorners(v).MoveSide(side, PropToDouble(change.value), v);
     }
     v[4].x = v[0].x;
     v[4].y = v[0].y;

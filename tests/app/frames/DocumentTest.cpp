@@ -11,10 +11,12 @@
 #include <QImage>
 #include <QMdiArea>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 #include "app/core/CommandIds.h"
@@ -32,6 +34,7 @@
 #include "document/path/CStrokeGroup.h"
 #include "document/params/CDrawProperity.h"
 #include "text/objects/CObjTextRuler.h"
+#include "platform/Cp936.h"
 #include "platform/FileDialog.h"
 #include "platform/PictureLoader.h"
 #include "platform_qt/QtPictureDecoder.h"
@@ -392,4 +395,79 @@ TEST_F(LayoutWindowTest, FileChoosersShowEveryFormatTheirReadersTake) {
   EXPECT_TRUE(prompt_->Texts().empty());
   platform::SetPictureDecoder(nullptr);
   platform::SetFileDialog(nullptr);
+}
+
+// A new layout of three objects, saved by File > Save under a name.
+class SavedLayoutTest : public LayoutWindowTest {
+ protected:
+  void TearDown() override {
+    LayoutWindowTest::TearDown();
+    platform::SetFileDialog(nullptr);
+  }
+  std::string StartSaved(const std::string& name) {
+    platform::SetFileDialog(files_);
+    StartWithNewLayout();
+    DrawThree();
+    const std::string path = folder_ + "/" + name;
+    files_->QueuePath(path);
+    Command(cmd::ID_FILE_SAVE);
+    return path;
+  }
+  std::shared_ptr<platform::ScriptedFileDialog> files_ = std::make_shared<platform::ScriptedFileDialog>();
+};
+
+// A save cut off (a power cut, kill -9) left its half-written temporary
+// beside the project. The project's next File > Save takes it away once it
+// is old enough that no save can still be writing it, and leaves alone
+// what is not that project's own temporary.
+TEST_F(SavedLayoutTest, SaveTakesAwayTheTemporaryASaveCutOffLeft) {
+  const std::string project = StartSaved("cut-off.mrk");
+  ASSERT_FALSE(Doc().IsModified());
+  const std::string saved = ReadAll(project);
+  const std::string left = project + ".tmpQ7xK2p";
+  const std::string others[] = {folder_ + "/other.mrk.tmpQ7xK2p", project + ".tmpQ7xK2", project + ".bak"};
+  for (const std::string& path : {left, others[0], others[1], others[2]}) {
+    std::ofstream(path, std::ios::binary) << saved.substr(0, saved.size() / 2);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+
+  DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 20), Px(5, 20));
+  Command(cmd::ID_FILE_SAVE);
+  ASSERT_FALSE(Doc().IsModified());
+  EXPECT_EQ(ReadAll(project), FormatMrkFile(Doc().Objects(), project));
+  EXPECT_FALSE(std::filesystem::exists(left));
+  for (const std::string& path : others) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_EQ(files_->Requests().size(), 1u) << "the second save asks for no name";
+}
+
+// A made-up or damaged project whose object name runs past what a name line
+// holds opens with the name cut where a save cuts it, on a whole character:
+// the list shows what File > Save then writes.
+TEST_F(SavedLayoutTest, NameTooLongForTheFileShowsAsItIsSaved) {
+  const std::string made = StartSaved("made.mrk");
+  // 300 bytes whose second double-byte character would end past byte 254.
+  const std::string longName = "\xd6\xd0" + std::string(251, 'A') + "\xd6\xd0" + std::string(45, 'B');
+  const std::string cut = longName.substr(0, 253);
+  std::string text = ReadAll(made);
+  const std::size_t at = text.find("\r\nline-1\r\n");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at + 2, 6, longName);
+  const std::string project = folder_ + "/long-name.mrk";
+  std::ofstream(project, std::ios::binary) << text;
+
+  files_->QueuePath(project);
+  Command(cmd::ID_FILE_OPEN);
+  ASSERT_EQ(Doc().GetPathName(), project);
+  CObjElement* named = Named(cut);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(RowText(RowOf(named)), platform::Cp936ToUtf8(cut));
+  Command(cmd::ID_FILE_SAVE);
+  EXPECT_NE(ReadAll(project).find("\r\n" + cut + "\r\n"), std::string::npos);
+  CObjPtrArray reread;
+  ASSERT_EQ(ReadMrkFile(project, reread), 1);
+  ASSERT_EQ(reread.GetSize(), Count());
+  for (int i = 0; i < Count(); ++i) EXPECT_EQ(reread.GetAt(i)->name, Doc().Objects().GetAt(i)->name) << i;
 }

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,7 @@ std::string ReadAll(const std::string& path) {
 constexpr int ID_EDIT_CUT = 57635;
 constexpr int ID_ROTATE = 32801;
 constexpr int ID_MIRROR_X = 32843;
+constexpr int ID_MIRROR_Y = 32844;
 constexpr int ID_MATRIX_COPY = 32842;
 constexpr int ID_ALIGN_LEFT = 32805;
 constexpr int ID_ALIGN_RIGHT = 32806;
@@ -299,6 +301,119 @@ TEST_F(LayoutWindowTest, ShowingATurnedRectanglesPageKeepsItTurned) {
   }
   EXPECT_EQ(FormatMrkFile(Doc().Objects(), {}), saved) << "what is saved is what the view shows";
 }
+
+// A rectangle turned or mirrored shows its real sides, length and area on
+// its "Rectangle" page; a side typed there goes where it was typed, and the
+// rectangle stays four corners of the same kind: along the axes that side's
+// two corners move, turned by another angle the rectangle moves whole.
+struct RectTurn {
+  const char* name;
+  int command;
+  const char* degrees;  // typed into the rotate dialog; none for a mirror
+  bool alongAxes;
+};
+
+void PrintTo(const RectTurn& c, std::ostream* out) { *out << c.name; }
+
+class TurnedRectanglePageTest : public LayoutWindowTest, public ::testing::WithParamInterface<RectTurn> {
+ protected:
+  QWidget* Page() const { return Child()->PropertyPane()->View()->GetSheet()->currentWidget(); }
+  double Edit(const char* name) const {
+    auto* edit = Page()->findChild<QLineEdit*>(name);
+    return edit != nullptr ? edit->text().toDouble() : NAN;
+  }
+  double Label(const char* name) const {
+    auto* label = Page()->findChild<QLabel*>(name);
+    return label != nullptr ? label->text().toDouble() : NAN;
+  }
+  struct Shape {
+    double left, right, top, bottom;
+    double sides[4];
+  };
+  static Shape ShapeOf(const CPointList& v) {
+    Shape s{v[0].x, v[0].x, v[0].y, v[0].y, {}};
+    for (int i = 0; i < 4; ++i) {
+      s.left = std::min(s.left, v[i].x);
+      s.right = std::max(s.right, v[i].x);
+      s.top = std::max(s.top, v[i].y);
+      s.bottom = std::min(s.bottom, v[i].y);
+      s.sides[i] = std::hypot(v[(i + 1) % 4].x - v[i].x, v[(i + 1) % 4].y - v[i].y);
+    }
+    return s;
+  }
+};
+
+TEST_P(TurnedRectanglePageTest, PageShowsItsRealSidesAndATypedSideKeepsItARectangle) {
+  const RectTurn& c = GetParam();
+  StartWithNewLayout();
+  DrawTwoPoint(cmd::ID_ADD_RECTANGLE, Px(10, 5), Px(20, 12));
+  CObjElement* rect = Named("rectangle-1");
+  ASSERT_NE(rect, nullptr);
+  const CPointList& v = rect->GetObjectAs<CObjPolyLine>()->GetPathData().points;
+  ASSERT_EQ(v.GetSize(), 5);
+  const double width = v[1].x - v[0].x;
+  const double height = v[0].y - v[3].y;
+  ASSERT_GT(width, 5);
+  ASSERT_GT(height, 5);
+  ClickRow(RowOf(rect));
+  if (c.degrees != nullptr) AnswerNextDialog([&](QDialog& d) { TypeIntoDialog(d, "edit1014", c.degrees); });
+  Command(c.command);
+  ASSERT_EQ(DialogsAnswered(), c.degrees != nullptr ? 1 : 0);
+  Settle();
+  OpenPage("Rectangle");
+
+  const Shape turned = ShapeOf(v);
+  EXPECT_NEAR(Edit("edit1014"), turned.left, 2e-3);
+  EXPECT_NEAR(Edit("edit1015"), turned.right, 2e-3);
+  EXPECT_NEAR(Edit("edit1016"), turned.top, 2e-3);
+  EXPECT_NEAR(Edit("edit1017"), turned.bottom, 2e-3);
+  EXPECT_NEAR(Label("label1056"), 2 * (width + height), 2e-3) << "a turn keeps the length";
+  EXPECT_NEAR(Label("label1057"), width * height, 1e-2) << "and the area";
+
+  const QString typedLeft = QString::number(turned.left - 2, 'f', 3);
+  const double left = typedLeft.toDouble();
+  TypeIntoPage("edit1014", typedLeft);
+  const Shape typed = ShapeOf(v);
+  EXPECT_NEAR(typed.left, left, 1e-6);
+  EXPECT_EQ(v[4].x, v[0].x);
+  EXPECT_EQ(v[4].y, v[0].y);
+  EXPECT_NEAR(Edit("edit1014"), left, 1e-6);
+  if (c.alongAxes) {
+    // Every corner lies on the new left or the right, on the top or the
+    // bottom, and no two are one.
+    EXPECT_NEAR(typed.right, turned.right, 2e-3);
+    int onLeft = 0, onTop = 0;
+    for (int i = 0; i < 4; ++i) {
+      const bool l = std::fabs(v[i].x - left) < 1e-6;
+      const bool t = std::fabs(v[i].y - typed.top) < 1e-6;
+      EXPECT_TRUE(l || std::fabs(v[i].x - typed.right) < 1e-6) << i;
+      EXPECT_TRUE(t || std::fabs(v[i].y - typed.bottom) < 1e-6) << i;
+      onLeft += l;
+      onTop += t;
+      for (int k = 0; k < i; ++k) EXPECT_FALSE(v[i].x == v[k].x && v[i].y == v[k].y) << i << " " << k;
+    }
+    EXPECT_EQ(onLeft, 2);
+    EXPECT_EQ(onTop, 2);
+    EXPECT_NEAR(Label("label1056"), 2 * (typed.right - left + typed.top - typed.bottom), 2e-3);
+    EXPECT_NEAR(Label("label1057"), (typed.right - left) * (typed.top - typed.bottom), 1e-2);
+  } else {
+    // Moved whole: the same sides, the right border gone along by as much.
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(typed.sides[i], turned.sides[i], 1e-6) << i;
+    EXPECT_NEAR(typed.right, turned.right - 2, 2e-3);
+    EXPECT_NEAR(typed.top, turned.top, 1e-6);
+    EXPECT_NEAR(Label("label1056"), 2 * (width + height), 2e-3);
+    EXPECT_NEAR(Label("label1057"), width * height, 1e-2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, TurnedRectanglePageTest,
+                         ::testing::Values(RectTurn{"QuarterTurn", ID_ROTATE, "90", true},
+                                           RectTurn{"HalfTurn", ID_ROTATE, "180", true},
+                                           RectTurn{"QuarterTurnBack", ID_ROTATE, "-90", true},
+                                           RectTurn{"MirrorX", ID_MIRROR_X, nullptr, true},
+                                           RectTurn{"MirrorY", ID_MIRROR_Y, nullptr, true},
+                                           RectTurn{"TurnedBy30", ID_ROTATE, "30", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The work area's values that the machine settings keep as floats show with
 // a float's digits; Enter in a field left as shown changes neither the

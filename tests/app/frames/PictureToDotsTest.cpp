@@ -224,6 +224,52 @@ TEST_F(PictureToDotsTest, SolidLogoWithUnevenBlobsGivesDotsCentredInsideThePictu
   }
 }
 
+// Ink of one blob, one row or one column: an axis the dots do not span is
+// left at its size, and there the dots stay where the ink is, not in the
+// picture's middle; an axis they span still takes the dot size centred on
+// the picture.
+TEST_F(PictureToDotsTest, InkOfOneBlobRowOrColumnKeepsItsPlaceAlongTheAxisNotScaled) {
+  ASSERT_TRUE(Start());
+  app_->MainFrame()->ActiveChildFrame()->resize(1000, 800);
+  PumpQt();
+  struct Ink {
+    const char* name;
+    std::vector<QPoint> squares;  // upper-left pixels of 5 x 5 squares
+    bool spansX, spansY;
+  };
+  const Ink inks[] = {{"blob", {{10, 8}}, false, false},
+                      {"row", {{10, 8}, {50, 8}, {100, 8}}, true, false},
+                      {"column", {{100, 8}, {100, 30}, {100, 50}}, false, true}};
+  for (const Ink& ink : inks) {
+    SCOPED_TRACE(ink.name);
+    QImage picture(kW, kH, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (const QPoint& at : ink.squares) QPainter(&picture).fillRect(QRect(at, QSize(5, 5)), Qt::black);
+    const std::string path = folder_ + "/" + ink.name + ".png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    CDoubleRect frame;
+    const CObjDotCollect* dots = ImportAndTranslate(path, frame);
+    ASSERT_NE(dots, nullptr);
+    const CPointList& points = dots->GetPathData().points;
+    ASSERT_EQ(points.GetSize(), static_cast<int>(ink.squares.size()));
+    // The middle of the first square's middle pixel, in mm.
+    const double mmPerPixel = frame.Width() / kW;
+    const double inkX = frame.left + (ink.squares.front().x() + 2.5) * mmPerPixel;
+    const double inkY = frame.top - (ink.squares.front().y() + 2.5) * mmPerPixel;
+    const CDoubleRect bounds = dots->GetBoundRect();
+    if (ink.spansX) {
+      EXPECT_NEAR(bounds.CenterX(), frame.CenterX(), kSpacing / 2);
+    } else {
+      for (int i = 0; i < points.GetSize(); ++i) EXPECT_NEAR(points[i].x, inkX, kSpacing / 2 + 1e-9) << i;
+    }
+    if (ink.spansY) {
+      EXPECT_NEAR(bounds.CenterY(), frame.CenterY(), kSpacing / 2);
+    } else {
+      for (int i = 0; i < points.GetSize(); ++i) EXPECT_NEAR(points[i].y, inkY, kSpacing / 2 + 1e-9) << i;
+    }
+  }
+}
+
 // The same two squares on white as a BMP (one of them without the padding
 // after its last row, as some writers leave it), a 1-bit greyscale PNG (Qt
 // hands its black over as index 1), a 1-bit PNG whose palette lists white
