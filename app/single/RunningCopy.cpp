@@ -81,8 +81,8 @@ RunningCopy::Claim RunningCopy::ClaimFor(const StartRequest& request) {
     std::this_thread::sleep_for(kRetryPause);
   }
 
-  // Hung: the copy named in the lock is ended, as the Part ends every other
-  // copy, when it is one of this program.
+  // Hung: the copy named in the lock is ended, when it is one of this
+  // program and not this start.
   const int pid = HolderPid();
   if (options_.processes == nullptr || pid <= 0 || pid == options_.ownPid) {
     notice_ = "Vendrik is running already but does not answer.";
@@ -95,8 +95,8 @@ RunningCopy::Claim RunningCopy::ClaimFor(const StartRequest& request) {
   }
   if (killer.TerminateProcessById(pid)) endedPid_ = pid;
   // Told to end, the copy has half the answer time to be gone; one that is
-  // still there (stopped, or held in the kernel) is killed outright, as the
-  // Part's end of a process is, and gets the other half.
+  // still there (a stopped one does not take the request) is killed
+  // outright, and gets the other half.
   const auto half = options_.answerWithin / 2;
   const auto told = std::chrono::steady_clock::now();
   bool killed = false;

@@ -1,8 +1,8 @@
 #pragma once
-// One copy of the program per user (Part 6.101, step 1). A start that finds a
-// copy running asks it first: the copy that answers takes the start's project
-// and this start ends. Only a copy that does not answer in time (hung) is
-// ended, and this start takes its place.
+// One copy of the program per user, the first step of its start-up. A start
+// that finds a copy running asks it first: the copy that answers takes the
+// start's project and this start ends. Only a copy that does not answer in
+// time (hung) is ended, and this start takes its place.
 //
 // The running copy holds an exclusive lock on "vendrik.lock" in the user's
 // runtime folder (its process id inside) and answers on the local socket

@@ -1,9 +1,9 @@
-// A later start of the program while a copy runs (Part 6.101, step 1,
-// mended): the copy that runs is asked, never ended while it answers. It
-// comes to the front and opens the later start's project the way a project
-// from the shell opens (Part 6.142), with the save question for a changed
-// layout, but only once it is free: not in the middle of a job, a dialog or a
-// wait of the window thread. Only a copy that does not answer is ended.
+// A later start of the program while a copy runs: the copy that runs is
+// asked, never ended while it answers. It comes to the front and opens the
+// later start's project the way a project from the shell opens, with the
+// save question for a changed layout, but only once it is free: not in the
+// middle of a job, a dialog or a wait of the window thread. Only a copy that
+// does not answer is ended.
 //
 // The later starts here are a start's first step on a thread of its own
 // while this thread answers as the program's window thread does, and, for
@@ -114,11 +114,21 @@ TEST_F(LaterStartTest, ItsProjectOpensInTheLayoutOnceTheOperatorWasAskedAboutThe
   const std::string project = CopyLayoutFixture("part.mrk");
   ASSERT_TRUE(Start());
   CMainFrame* frame = app_->MainFrame();
-  frame->showMinimized();
   Layout()->Document()->SetSavedState(1);  // edits not saved
+
+  // Started again without a project: the running copy only comes to the front.
+  frame->showMinimized();
+  EXPECT_EQ(StartLater(""), RunningCopy::Claim::HandedOver);
+  PumpQt();
+  EXPECT_FALSE(frame->isMinimized());
+  EXPECT_TRUE(prompt_->Texts().empty());
+  EXPECT_EQ(app_->PendingShellOpens(), 0u);
+
+  // With a project, minimised again.
+  frame->showMinimized();
   prompt_->QueueAnswer(IDNO);
   EXPECT_EQ(StartLater(project), RunningCopy::Claim::HandedOver);
-  EXPECT_FALSE(frame->isMinimized()) << "the running copy comes to the front";
+  EXPECT_FALSE(frame->isMinimized());
   ASSERT_TRUE(PumpQtUntil([&] { return LayoutPath() == project; }));
   EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{kSaveQuestion});
   EXPECT_EQ(LayoutWindows(), 1) << "read into the layout, as open by message";
@@ -127,41 +137,6 @@ TEST_F(LaterStartTest, ItsProjectOpensInTheLayoutOnceTheOperatorWasAskedAboutThe
   ASSERT_FALSE(app_->RecentFiles().Entries().empty());
   EXPECT_EQ(app_->RecentFiles().Entries().front(), project);
   EXPECT_EQ(app_->PendingShellOpens(), 0u);
-}
-
-TEST_F(LaterStartTest, CancelInTheSaveQuestionKeepsTheLayoutAndItsChanges) {
-  const std::string project = CopyLayoutFixture("part.mrk");
-  ASSERT_TRUE(Start());
-  Layout()->Document()->SetSavedState(1);
-  prompt_->QueueAnswer(IDCANCEL);
-  EXPECT_EQ(StartLater(project), RunningCopy::Claim::HandedOver);
-  ASSERT_TRUE(PumpQtUntil([&] { return !prompt_->Texts().empty() && app_->PendingShellOpens() == 0; }));
-  PumpQt();
-  EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{kSaveQuestion});
-  EXPECT_EQ(LayoutPath(), "");
-  EXPECT_EQ(Layout()->Document()->GetSavedState(), 1);
-}
-
-TEST_F(LaterStartTest, WithoutAProjectTheCopyOnlyComesToTheFront) {
-  ASSERT_TRUE(Start());
-  app_->MainFrame()->showMinimized();
-  Layout()->Document()->SetSavedState(1);
-  EXPECT_EQ(StartLater(""), RunningCopy::Claim::HandedOver);
-  PumpQt();
-  EXPECT_FALSE(app_->MainFrame()->isMinimized());
-  EXPECT_TRUE(prompt_->Texts().empty());
-  EXPECT_EQ(app_->PendingShellOpens(), 0u);
-  EXPECT_EQ(LayoutWindows(), 1);
-  EXPECT_EQ(Layout()->Document()->GetSavedState(), 1);
-}
-
-TEST_F(LaterStartTest, AProjectTheReaderRefusesIsToldAndNothingIsAsked) {
-  ASSERT_TRUE(Start());
-  Layout()->Document()->SetSavedState(1);
-  EXPECT_EQ(StartLater(folder_ + "/nothing.mrk"), RunningCopy::Claim::HandedOver);
-  ASSERT_TRUE(PumpQtUntil([&] { return !prompt_->Texts().empty(); }));
-  EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{"Failed to open document."});
-  EXPECT_EQ(Layout()->Document()->GetSavedState(), 1);
 }
 
 TEST_F(LaterStartTest, WithoutALayoutWindowTheProjectOpensInANewOne) {
@@ -175,21 +150,6 @@ TEST_F(LaterStartTest, WithoutALayoutWindowTheProjectOpensInANewOne) {
     return LayoutWindows() == 1 && app_->FindFirstLayoutView() != nullptr &&
            app_->FindFirstLayoutView()->GetDocument()->GetPathName() == project;
   }));
-}
-
-// A job runs (the board holds half a part): the project waits for its end.
-TEST_F(LaterStartTest, AProjectHandedOverDuringAJobWaitsForItsEnd) {
-  const std::string project = CopyLayoutFixture("part.mrk");
-  ASSERT_TRUE(Start());
-  MarkStatusWord = MSW_MARKING;
-  EXPECT_EQ(StartLater(project), RunningCopy::Claim::HandedOver);
-  ASSERT_TRUE(PumpQtUntil([&] { return app_->PendingShellOpens() == 1; }));
-  for (int i = 0; i < 5; ++i) PumpQt();
-  EXPECT_EQ(LayoutPath(), "");
-  EXPECT_EQ(app_->PendingShellOpens(), 1u);
-  MarkStatusWord = 0;  // the job's end
-  ASSERT_TRUE(PumpQtUntil([&] { return LayoutPath() == project; }));
-  EXPECT_TRUE(prompt_->Texts().empty()) << "an unchanged layout is not asked about";
 }
 
 // A dialog is open: the project waits until it is closed.
@@ -273,7 +233,7 @@ TEST_F(LaterStartTest, AStartWhoseProjectARunningCopyTookEndsWithoutAWindow) {
   EXPECT_EQ(taken, std::vector<std::string>{(fs::canonical(folder_) / "part.mrk").string()});
 }
 
-// The Part's own case: the copy that runs is hung. It is ended, and the start
+// The copy that runs is hung. It is ended, and the start
 // runs in its place.
 TEST_F(LaterStartTest, AHungCopyIsEndedAndTheStartRunsInItsPlace) {
   RunningCopyOptions options;

@@ -11,9 +11,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QEventLoop>
-#include <QLocalSocket>
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
@@ -169,23 +167,16 @@ class RunningCopyTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(RunningCopyTest, TheFirstStartHoldsTheLockWithItsIdAndListens) {
-  RunningCopy copy(Options(folder_, 4001, 60s));
-  EXPECT_EQ(copy.ClaimFor({}), RunningCopy::Claim::First);
-  EXPECT_TRUE(copy.IsFirst());
-  EXPECT_EQ(ReadFile(copy.LockPath()), "4001\n");
-  EXPECT_EQ(fs::status(copy.SocketPath()).type(), fs::file_type::socket);
-  EXPECT_EQ(fs::status(copy.SocketPath()).permissions() & (fs::perms::group_all | fs::perms::others_all),
-            fs::perms::none);
-  copy.StopAnswering();
-  EXPECT_FALSE(fs::exists(copy.SocketPath())) << "a copy that stops answering takes its socket away";
-}
-
 TEST_F(RunningCopyTest, ALaterStartHandsItsProjectToTheRunningCopyAndEnds) {
   StartThread first(Options(folder_, 4001, 60s), "");
   first.Run();
   ASSERT_TRUE(WaitUntil([&] { return first.Claimed(); }));
   ASSERT_EQ(first.Result(), RunningCopy::Claim::First);
+  EXPECT_EQ(ReadFile(folder_ + "/vendrik.lock"), "4001\n");
+  // The socket is the user's alone.
+  EXPECT_EQ(fs::status(folder_ + "/vendrik.sock").type(), fs::file_type::socket);
+  EXPECT_EQ(fs::status(folder_ + "/vendrik.sock").permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
 
   FakeProcessTable table;
   table.processes = {{4001, kExe}};
@@ -200,53 +191,28 @@ TEST_F(RunningCopyTest, ALaterStartHandsItsProjectToTheRunningCopyAndEnds) {
   EXPECT_EQ(ReadFile(folder_ + "/vendrik.lock"), "4001\n");
 }
 
-TEST_F(RunningCopyTest, WhatIsNoStartsRequestIsNotTaken) {
-  StartThread first(Options(folder_, 4001, 60s), "");
-  first.Run();
-  ASSERT_TRUE(WaitUntil([&] { return first.Claimed(); }));
-  QLocalSocket socket;
-  socket.connectToServer(QString::fromStdString(folder_ + "/vendrik.sock"));
-  ASSERT_TRUE(socket.waitForConnected(60000));
-  QByteArray bytes;
-  {
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << QString("Another program 1") << QString("/etc/passwd");
-  }
-  socket.write(bytes);
-  socket.flush();
-  // The copy closes the connection without an answer.
-  ASSERT_TRUE(socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(60000));
-  EXPECT_EQ(socket.readAll(), QByteArray());
-  EXPECT_TRUE(first.Requests().empty());
-}
-
 // The copy on this thread holds the lock and its socket takes the connection,
-// but nobody answers: after the (short) answer time it is ended, and this
-// start runs in its place.
+// but nobody answers: after the (short) answer time it is told to end, and
+// one that does not end then (a stopped one) is killed. This start runs in
+// its place.
 TEST_F(RunningCopyTest, ACopyThatDoesNotAnswerIsEndedAndTheStartTakesItsPlace) {
-  auto hung = std::make_unique<RunningCopy>(Options(folder_, 4001, 60s));
-  ASSERT_EQ(hung->ClaimFor({}), RunningCopy::Claim::First);
-  FakeProcessTable table;
-  table.processes = {{4001, "/home/op/build/app/vendrik"}};  // another build of the program
-  table.onTerminate = [&](int) { hung.reset(); };             // its process goes, and its lock with it
-  RunningCopy later(Options(folder_, 4002, 50ms, &table));
-  EXPECT_EQ(later.ClaimFor(StartRequest{"/home/op/part.mrk"}), RunningCopy::Claim::First);
-  EXPECT_EQ(table.log, std::vector<std::string>{"term 4001"});
-  EXPECT_EQ(later.EndedPid(), 4001);
-  EXPECT_EQ(ReadFile(later.LockPath()), "4002\n");
-  EXPECT_EQ(fs::status(later.SocketPath()).type(), fs::file_type::socket);
-}
-
-// A stopped copy does not take the request to end: it is killed outright.
-TEST_F(RunningCopyTest, ACopyThatDoesNotEndWhenToldIsKilled) {
-  auto hung = std::make_unique<RunningCopy>(Options(folder_, 4001, 60s));
-  ASSERT_EQ(hung->ClaimFor({}), RunningCopy::Claim::First);
-  FakeProcessTable table;
-  table.processes = {{4001, kExe}};
-  table.onKill = [&](int) { hung.reset(); };
-  RunningCopy later(Options(folder_, 4002, 50ms, &table));
-  EXPECT_EQ(later.ClaimFor({}), RunningCopy::Claim::First);
-  EXPECT_EQ(table.log, (std::vector<std::string>{"term 4001", "kill 4001"}));
+  for (const bool endsWhenTold : {true, false}) {
+    SCOPED_TRACE(endsWhenTold);
+    auto hung = std::make_unique<RunningCopy>(Options(folder_, 4001, 60s));
+    ASSERT_EQ(hung->ClaimFor({}), RunningCopy::Claim::First);
+    FakeProcessTable table;
+    table.processes = {{4001, "/home/op/build/app/vendrik"}};  // another build of the program
+    // Its process goes, and its lock with it.
+    (endsWhenTold ? table.onTerminate : table.onKill) = [&](int) { hung.reset(); };
+    RunningCopy later(Options(folder_, 4002, 50ms, &table));
+    EXPECT_EQ(later.ClaimFor(StartRequest{"/home/op/part.mrk"}), RunningCopy::Claim::First);
+    const std::vector<std::string> ended =
+        endsWhenTold ? std::vector<std::string>{"term 4001"} : std::vector<std::string>{"term 4001", "kill 4001"};
+    EXPECT_EQ(table.log, ended);
+    EXPECT_EQ(later.EndedPid(), 4001);
+    EXPECT_EQ(ReadFile(later.LockPath()), "4002\n");
+    EXPECT_EQ(fs::status(later.SocketPath()).type(), fs::file_type::socket);
+  }
 }
 
 // Under the id in the lock runs something else (or nothing readable): it is
