@@ -76,13 +76,15 @@ RunningCopy::Claim RunningCopy::ClaimFor(const StartRequest& request) {
       notice_ = "Vendrik is running already.";
       return Claim::Blocked;
     }
-    if (answer == Answer::NoAnswer || MillisLeft(deadline) == 0) break;
+    if (answer == Answer::NoAnswer || MillisLeft(deadline) == 0) return EndHungCopy();
     // Not listening: the copy is starting up, or going. Look again.
     std::this_thread::sleep_for(kRetryPause);
   }
+}
 
-  // Hung: the copy named in the lock is ended, when it is one of this
-  // program and not this start.
+RunningCopy::Claim RunningCopy::EndHungCopy() {
+  // The copy named in the lock is ended, when it is one of this program and
+  // not this start.
   const int pid = HolderPid();
   if (options_.processes == nullptr || pid <= 0 || pid == options_.ownPid) {
     notice_ = "Vendrik is running already but does not answer.";

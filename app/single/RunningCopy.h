@@ -71,6 +71,9 @@ class RunningCopy {
   bool TryLock();
   void BecomeFirst();
   Answer Ask(const StartRequest& request, SteadyTime deadline);
+  // The copy holding the lock did not answer in time: told to end, then
+  // killed, and this start takes the lock once it is gone.
+  Claim EndHungCopy();
   int HolderPid() const;
   bool IsThisProgram(const std::string& exePath) const;
   void Serve(QLocalSocket* socket);

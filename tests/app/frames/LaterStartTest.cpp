@@ -30,29 +30,21 @@
 #include <vector>
 
 #include "app/core/CommandIds.h"
-#include "app/core/MachineSetFile.h"
 #include "app/core/StatusTexts.h"
 #include "app/frames/CChildFrame.h"
 #include "app/frames/CMainFrame.h"
 #include "app/single/RunningCopy.h"
-#include "app/views/CProperityPane.h"
 #include "app/views/CVendrikView.h"
 #include "document/doc/CVendrikDoc.h"
 #include "document/geometry/SharedState.h"
-#include "document/objects/CObjElement.h"
-#include "document/objects/CObjLine.h"
-#include "document/objects/CObjPolyLine.h"
-#include "document/params/CDrawProperity.h"
 #include "marking/controller/CMarkControlWnd.h"
 #include "platform/Clock.h"
 #include "platform/InstallDir.h"
 #include "platform_qt/QtPumpHook.h"
-#include "properties/link/CProperityView.h"
+#include "tests/app/frames/BoardJobFixture.h"
 #include "tests/app/frames/FramesFixture.h"
 #include "tests/support/WaitFor.h"
-#include "tools/boardsim/BoardSimRunner.h"
 #include "tools/boardsim/BoardSimulator.h"
-#include "values/ShellValues.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -307,60 +299,16 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::string&
   return pid;
 }
 
-class LaterStartMarkingTest : public FramesTest {
+class LaterStartMarkingTest : public BoardJobTest {
  protected:
-  void SetUp() override {
-    FramesTest::SetUp();
-    // As the program does: waits on the window thread keep handling events.
-    platform_qt::InstallQtPumpHook();
-    ASSERT_TRUE(runner_.Start()) << runner_.LastError();
-    ASSERT_TRUE(WriteSoftTypeFile(ZephyneFilePath(folder_), SOFT_TYPE_USB));
-    ::setenv("VENDRIK_SERIAL_DEVICE", runner_.DevicePath().c_str(), 1);
-    MarkStatusWord = 0;
-  }
   void TearDown() override {
-    board_.ReleaseHeld();
     if (second_ > 0 && ::waitpid(second_, nullptr, WNOHANG) == 0) {
       ::kill(second_, SIGKILL);
       ::waitpid(second_, nullptr, 0);
     }
-    PumpQtUntil([] { return (MarkStatusWord.load() & MSW_MARKING) == 0; });
-    FramesTest::TearDown();
-    ::unsetenv("VENDRIK_SERIAL_DEVICE");
-    runner_.Stop();
-    platform::SetPumpHook(nullptr);
-    MarkStatusWord = 0;
-    g_softType = 0;
-  }
-  // The program up with a layout of a line and a polyline, marked once.
-  CChildFrame* StartWithLayout() {
-    if (!Start()) return nullptr;
-    CChildFrame* child = app_->MainFrame()->ActiveChildFrame();
-    if (child == nullptr) return nullptr;
-    CProperityView* link = child->PropertyPane()->View();
-    if (!PumpQtUntil([link] { return link->GetProtocolVariant() >= 0; })) return nullptr;
-    CVendrikDoc& doc = *child->Document();
-    doc.Objects().GetAt(0)->GetObjectAs<CDrawProperity>()->SetContinuousCount(1);
-    AddElement(doc, OBJ_LINE, new CObjLine(CDoublePoint(-30, 30, 0), CDoublePoint(-10, 30, 1)), sizeof(CObjLine));
-    CPointList points;
-    for (const CDoublePoint& p : {CDoublePoint(0, 20, 0), CDoublePoint(20, 20, 1), CDoublePoint(20, 0, 1)})
-      points.Add(p);
-    AddElement(doc, OBJ_POLYLINE, new CObjPolyLine(points, 0, 0), sizeof(CObjPolyLine));
-    return child;
-  }
-  static void AddElement(CVendrikDoc& doc, int type, CObjBase* object, std::size_t size) {
-    auto element = std::make_unique<CObjElement>(CObjCreateRecord{"", type, object, static_cast<int>(size), {}});
-    element->RefreshTypeObject();
-    element->UpdateBoundRect();
-    doc.Objects().Add(std::move(element));
-  }
-  int BoardCount(const std::string& command) const {
-    const auto c = board_.Commands();
-    return static_cast<int>(std::count(c.begin(), c.end(), command));
+    BoardJobTest::TearDown();
   }
 
-  boardsim::BoardSimulator board_{boardsim::BoardConfig{boardsim::Variant::Plain}};
-  boardsim::BoardSimRunner runner_{board_};
   pid_t second_ = 0;
 };
 
@@ -374,7 +322,7 @@ class LaterStartMarkingTest : public FramesTest {
 // save question for the layout's changes.
 TEST_F(LaterStartMarkingTest, ASecondProgramWithAProjectLeavesTheJobAndTheProjectOpensAfterIt) {
   const std::string project = CopyLayoutFixture("next.mrk");
-  CChildFrame* child = StartWithLayout();
+  CChildFrame* child = StartWithLayout(1);
   ASSERT_NE(child, nullptr);
   CMainFrame* frame = app_->MainFrame();
   CVendrikDoc& doc = *child->Document();
@@ -413,9 +361,7 @@ TEST_F(LaterStartMarkingTest, ASecondProgramWithAProjectLeavesTheJobAndTheProjec
 
   // The board answers: the job goes on to its normal end.
   ASSERT_TRUE(board_.ReleaseHeld());
-  ASSERT_TRUE(PumpQtUntil([&] {
-    return frame->MarkControl()->EndMarkingCalls() > ends && (MarkStatusWord.load() & MSW_MARKING) == 0;
-  }));
+  ASSERT_TRUE(UntilJobEnds(ends));
   EXPECT_EQ(BoardCount("ABORT"), 0);
   EXPECT_EQ(BoardCount("END"), 1);
   EXPECT_GT(board_.Moves().size(), movesHeld);
