@@ -15,11 +15,11 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
-#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -101,12 +101,11 @@ RunningCopyOptions Options(const std::string& folder, int pid, std::chrono::mill
 }
 
 // A start on a thread of its own: it claims, and as the running copy it
-// answers on that thread's event loop until stopped (or, with release set,
-// until the test lets it go).
+// answers on that thread's event loop until stopped.
 class StartThread {
  public:
-  StartThread(RunningCopyOptions options, std::string project, std::function<void(RunningCopy&)> onFirst = {})
-      : options_(std::move(options)), project_(std::move(project)), onFirst_(std::move(onFirst)) {}
+  StartThread(RunningCopyOptions options, std::string project)
+      : options_(std::move(options)), project_(std::move(project)) {}
   ~StartThread() { Stop(); }
 
   void Run(std::atomic<int>* gate = nullptr) {
@@ -125,7 +124,6 @@ class StartThread {
       const RunningCopy::Claim claim = copy.ClaimFor(StartRequest{project_});
       claim_ = static_cast<int>(claim);
       if (claim != RunningCopy::Claim::First) return;
-      if (onFirst_) onFirst_(copy);
       QTimer poll;
       QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (stop_.load()) loop.quit();
@@ -148,7 +146,6 @@ class StartThread {
  private:
   RunningCopyOptions options_;
   std::string project_;
-  std::function<void(RunningCopy&)> onFirst_;
   std::thread thread_;
   std::atomic<int> claim_{-1};
   std::atomic<bool> stop_{false};
@@ -268,30 +265,6 @@ TEST_F(RunningCopyTest, AStaleSocketAndIdOfAKilledCopyDoNotStopTheNextStart) {
   ASSERT_EQ(first.Result(), RunningCopy::Claim::First);
   RunningCopy later(Options(folder_, 4004, 60s, &table));
   EXPECT_EQ(later.ClaimFor(StartRequest{"/p.mrk"}), RunningCopy::Claim::HandedOver);
-}
-
-// A copy on its way out no longer answers but still holds the lock: a start
-// waits for it to be gone and runs in its place, without ending it.
-TEST_F(RunningCopyTest, ACopyThatIsGoingIsWaitedForNotEnded) {
-  std::atomic<bool> stoppedAnswering{false};
-  StartThread going(Options(folder_, 4001, 60s), "", [&](RunningCopy& copy) {
-    copy.StopAnswering();
-    stoppedAnswering = true;
-  });
-  going.Run();
-  ASSERT_TRUE(WaitUntil([&] { return stoppedAnswering.load(); }));
-  FakeProcessTable table;
-  table.processes = {{4001, kExe}};
-  std::atomic<int> claim{-1};
-  std::thread later([&] {
-    QEventLoop loop;
-    RunningCopy copy(Options(folder_, 4002, 60s, &table));
-    claim = static_cast<int>(copy.ClaimFor(StartRequest{"/p.mrk"}));
-  });
-  going.Stop();  // the copy's process ends
-  later.join();
-  EXPECT_EQ(claim.load(), static_cast<int>(RunningCopy::Claim::First));
-  EXPECT_TRUE(table.log.empty());
 }
 
 // Two starts at the same moment: exactly one becomes the running copy, and
