@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
   CVendrikApp app;
-  if (!app.InitInstance(arguments)) return 1;
+  // A start whose project a running copy took ends there, without a fault.
+  if (!app.InitInstance(arguments)) return app.HandedToRunningCopy() ? 0 : 1;
   return QApplication::exec();
 }

@@ -28,6 +28,8 @@ struct ThreadPumpPace {
   std::int64_t lastMicros = 0;
 };
 thread_local ThreadPumpPace t_pace;
+// How many pumped waits of this thread are handling events right now.
+thread_local int t_pumpDepth = 0;
 
 // Runs the hook when its interval has passed since this thread last ran it,
 // measured on the clock of the waiting caller (a simulated clock pumps in
@@ -46,6 +48,10 @@ void PumpEventsAt(std::int64_t nowMicros) {
     t_pace.lastMicros = nowMicros;
     hook = pump.hook;
   }
+  struct Depth {
+    Depth() { ++t_pumpDepth; }
+    ~Depth() { --t_pumpDepth; }
+  } depth;
   (*hook)();
 }
 
@@ -191,5 +197,7 @@ void SetPumpHook(std::function<void()> hook, std::chrono::microseconds minInterv
 }
 
 void PumpEvents() { PumpEventsAt(CurrentClock().NowMicros()); }
+
+bool InsidePumpedWait() { return t_pumpDepth > 0; }
 
 }  // namespace platform

@@ -80,5 +80,10 @@ void SetClock(std::shared_ptr<Clock> clock);
 // waits call PumpEvents(), which runs the hook at most once per interval.
 void SetPumpHook(std::function<void()> hook, std::chrono::microseconds minInterval = std::chrono::milliseconds(10));
 void PumpEvents();
+// True while the calling thread handles events from inside a busy wait (a
+// pump of PumpEvents): the code below it on the stack still waits for
+// something, so work that must not run in the middle of another waits for
+// the event loop's own turn.
+bool InsidePumpedWait();
 
 }  // namespace platform

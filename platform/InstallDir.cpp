@@ -34,6 +34,21 @@ std::string XdgFolder(const char* overrideVar, const char* xdgVar, const char* h
   return EnsureFolder(folder);
 }
 
+// A folder of the user's own, made when missing: a real folder (no link),
+// owned by the user, and readable by nobody else afterwards.
+bool OwnPrivateFolder(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+  if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), st.st_mode & 0700) != 0) return false;
+  return true;
+}
+
+// Room for "/vendrik.sock" and more in a local socket's 108-byte address.
+constexpr std::size_t kMaxRuntimeFolderLength = 80;
+
 }  // namespace
 
 std::string JoinInstallPath(const std::string& folder, const std::string& name) {
@@ -47,6 +62,23 @@ std::string JoinInstallPath(const std::string& folder, const std::string& name) 
 std::string DefaultDataFolder() { return XdgFolder("VENDRIK_DATA_DIR", "XDG_DATA_HOME", "/.local/share/vendrik"); }
 
 std::string DefaultConfigFolder() { return XdgFolder("VENDRIK_CONFIG_DIR", "XDG_CONFIG_HOME", "/.config/vendrik"); }
+
+std::string DefaultRuntimeFolder() {
+  const std::string own = EnvOr("VENDRIK_RUNTIME_DIR");
+  if (!own.empty()) {
+    OwnPrivateFolder(own);
+    return own;
+  }
+  const std::string xdg = EnvOr("XDG_RUNTIME_DIR");
+  if (!xdg.empty() && xdg.size() + 8 <= kMaxRuntimeFolderLength && OwnPrivateFolder(xdg + "/vendrik")) {
+    return xdg + "/vendrik";
+  }
+  const std::string temp = "/tmp/vendrik-" + std::to_string(::getuid());
+  if (OwnPrivateFolder(temp)) return temp;
+  const std::string config = DefaultConfigFolder() + "/run";
+  OwnPrivateFolder(config);
+  return config;
+}
 
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
   return AtomicFileWriter(path).Write(data, size);

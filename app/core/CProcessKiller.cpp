@@ -56,6 +56,11 @@ bool ProcProcessTable::Terminate(int pid) {
   return ::kill(pid, SIGTERM) == 0;
 }
 
+bool ProcProcessTable::Kill(int pid) {
+  if (pid <= 0) return false;
+  return ::kill(pid, SIGKILL) == 0;
+}
+
 std::string OwnExecutablePath() { return ReadExeLink("/proc/self/exe"); }
 
 int OwnProcessId() { return static_cast<int>(::getpid()); }

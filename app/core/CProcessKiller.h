@@ -21,6 +21,9 @@ class ProcessTable {
   // Path of one process's executable; empty when it cannot be read.
   virtual std::string ExecutablePath(int pid) = 0;
   virtual bool Terminate(int pid) = 0;
+  // Ends a process that did not end when told to (a stopped one does not
+  // take the request); by default the same request again.
+  virtual bool Kill(int pid) { return Terminate(pid); }
 };
 
 class ProcProcessTable : public ProcessTable {
@@ -28,6 +31,7 @@ class ProcProcessTable : public ProcessTable {
   std::optional<std::vector<ProcessEntry>> Snapshot() override;
   std::string ExecutablePath(int pid) override;
   bool Terminate(int pid) override;  // SIGTERM
+  bool Kill(int pid) override;       // SIGKILL
 };
 
 // The executable of the calling process, and its id.

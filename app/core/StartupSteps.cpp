@@ -38,11 +38,6 @@ double PixelsPerMm(int resolution, double sizeMm) {
 
 }  // namespace
 
-int EndOtherCopies(ProcessTable& table, int ownPid, const std::string& ownExePath) {
-  CProcessKiller killer(table);
-  return killer.KillProcessesByName(ownPid, ownExePath);
-}
-
 std::shared_ptr<platform::PortSpace> ConfiguredPortBoard() {
   const char* backend = std::getenv("VENDRIK_PORT_BACKEND");
   if (backend != nullptr && std::string(backend) == "linux") return platform::MakeLinuxPortSpace();

@@ -1,15 +1,11 @@
 #pragma once
-// The steps of the program's start-up that need no window: ending other
-// copies, port access, registry values, the counter and the screen scale.
-// The application object runs them in order.
+// The steps of the program's start-up that need no window: port access,
+// registry values, the counter and the screen scale. The application object
+// runs them in order, after step 1 (one running copy, app/single/RunningCopy.h).
 #include <memory>
 #include <string>
 
-#include "app/core/CProcessKiller.h"
 #include "platform/PortIo.h"
-
-// Step 1: ends the other running copies of this executable.
-int EndOtherCopies(ProcessTable& table, int ownPid, const std::string& ownExePath);
 
 // The port board's access when one is configured ($VENDRIK_PORT_BACKEND=linux),
 // else null: the program then works on a simulated port space.

@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -18,12 +22,17 @@
 #include "app/frames/CMainFrame.h"
 #include "app/frames/FrameProfile.h"
 #include "app/frames/DocStrings.h"
+#include "app/single/RunningCopy.h"
+#include "marking/controller/CMarkControlWnd.h"
 #include "app/views/CVendrikView.h"
 #include "values/ShellValues.h"
 #include "libs/vendrikdll/CVendrikDll.h"
 #include "document/doc/CVendrikDoc.h"
+#include "document/geometry/SharedState.h"
 #include "document/mrk/MrkFile.h"
+#include "platform/Clock.h"
 #include "platform/FileDialog.h"
+#include "platform/InstallDir.h"
 #include "platform/Prompt.h"
 #include "text/objects/ObjectClasses.h"
 
@@ -48,6 +57,15 @@ void ShowAboutDialog(QWidget* parent) {
   dialog.exec();
 }
 
+// A file that is gone, or that the project reader refuses (it says why),
+// gets no window and no recent entry.
+bool ReaderTakes(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  CObjPtrArray probe;
+  return ReadMrkFile(path, probe) != 0;
+}
+
 }  // namespace
 
 CVendrikApp::CVendrikApp(AppEnvironment environment) : env_(std::move(environment)) {
@@ -63,7 +81,11 @@ CVendrikApp::CVendrikApp(AppEnvironment environment) : env_(std::move(environmen
 }
 
 CVendrikApp::~CVendrikApp() {
+  // No later start is answered by a copy on its way out; the lock goes last.
+  if (runningCopy_) runningCopy_->StopAnswering();
+  shellOpenTimer_.reset();
   mainFrame_.reset();
+  runningCopy_.reset();
   if (g_app == this) g_app = nullptr;
 }
 
@@ -95,11 +117,8 @@ ScreenMetrics CVendrikApp::PrimaryScreen() const {
 }
 
 bool CVendrikApp::InitInstance(const QStringList& arguments) {
-  // 1. One running copy.
-  ProcProcessTable systemTable;
-  ProcessTable& table = env_.processes != nullptr ? *env_.processes : systemTable;
-  EndOtherCopies(table, env_.ownPid != 0 ? env_.ownPid : OwnProcessId(),
-                 env_.ownExePath.empty() ? OwnExecutablePath() : env_.ownExePath);
+  // 1. One running copy: a copy that runs takes this start's project.
+  if (!ClaimRunningCopy(arguments)) return false;
 
   // 2.-5. Port access, port base, installation folder, counter.
   const auto board = env_.portBoard ? (*env_.portBoard)() : ConfiguredPortBoard();
@@ -135,7 +154,117 @@ bool CVendrikApp::InitInstance(const QStringList& arguments) {
   MrkAssociation association(env_.runner ? env_.runner : CommandRunner(RunCommand),
                              env_.ownExePath.empty() ? OwnExecutablePath() : env_.ownExePath, g_installDir);
   association.RegisterOnce();
+  started_ = true;
   return true;
+}
+
+namespace {
+
+// The project named to the start, as an absolute path (the copy that runs
+// has a working folder of its own); empty without one.
+std::string ShellProjectArgument(const QStringList& arguments) {
+  for (const QString& arg : arguments) {
+    if (arg.startsWith('-')) continue;  // options of the toolkit
+    return QFileInfo(arg).absoluteFilePath().toStdString();
+  }
+  return {};
+}
+
+ProcessTable& SystemProcessTable() {
+  static ProcProcessTable table;
+  return table;
+}
+
+}  // namespace
+
+bool CVendrikApp::ClaimRunningCopy(const QStringList& arguments) {
+  RunningCopyOptions options;
+  options.folder = env_.runtimeFolder.empty() ? platform::DefaultRuntimeFolder() : env_.runtimeFolder;
+  options.answerWithin = env_.answerWithin.count() > 0 ? env_.answerWithin : kRunningCopyAnswerWithin;
+  options.processes = env_.processes != nullptr ? env_.processes : &SystemProcessTable();
+  options.ownPid = env_.ownPid != 0 ? env_.ownPid : OwnProcessId();
+  options.ownExePath = env_.ownExePath.empty() ? OwnExecutablePath() : env_.ownExePath;
+  runningCopy_ = std::make_unique<RunningCopy>(std::move(options));
+  switch (runningCopy_->ClaimFor(StartRequest{ShellProjectArgument(arguments)})) {
+    case RunningCopy::Claim::HandedOver:
+      handedOver_ = true;
+      runningCopy_.reset();
+      return false;
+    case RunningCopy::Claim::Blocked:
+      platform::MessageBox(runningCopy_->Notice());
+      runningCopy_.reset();
+      return false;
+    case RunningCopy::Claim::First:
+      break;
+  }
+  shellOpenTimer_ = std::make_unique<QTimer>();
+  shellOpenTimer_->setSingleShot(true);
+  QObject::connect(shellOpenTimer_.get(), &QTimer::timeout, shellOpenTimer_.get(), [this] { RunShellOpens(); });
+  runningCopy_->SetRequestHandler([this](const StartRequest& request) { OnLaterStart(request); });
+  if (QCoreApplication* qt = QCoreApplication::instance()) {
+    // Once the program is quitting a later start waits for it to be gone.
+    QObject::connect(qt, &QCoreApplication::aboutToQuit, shellOpenTimer_.get(), [this] {
+      if (runningCopy_) runningCopy_->StopAnswering();
+    });
+  }
+  return true;
+}
+
+void CVendrikApp::OnLaterStart(const StartRequest& request) {
+  RaiseMainWindow();
+  if (!request.path.empty()) shellOpens_.push_back(request.path);
+  if (shellOpenTimer_ && !shellOpens_.empty()) shellOpenTimer_->start(0);
+}
+
+void CVendrikApp::RaiseMainWindow() {
+  if (!mainFrame_ || !mainFrame_->isVisible()) return;
+  if (mainFrame_->isMinimized()) mainFrame_->setWindowState(mainFrame_->windowState() & ~Qt::WindowMinimized);
+  mainFrame_->raise();
+  mainFrame_->activateWindow();
+}
+
+bool CVendrikApp::FreeToOpenFromShell() const {
+  if (!started_ || !mainFrame_ || mainFrame_->IsClosing()) return false;
+  if ((MarkStatusWord.load() & MSW_MARKING) != 0) return false;  // a job runs, or is ending
+  if (mainFrame_->MarkControl() != nullptr && mainFrame_->MarkControl()->IsJobRunning()) return false;
+  if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return false;
+  return !platform::InsidePumpedWait();  // e.g. the head moving to its origin
+}
+
+void CVendrikApp::RunShellOpens() {
+  if (openingFromShell_) return;  // asked from inside the save question of the one before
+  while (!shellOpens_.empty()) {
+    if (!FreeToOpenFromShell()) {
+      shellOpenTimer_->start(kShellOpenRetry);
+      return;
+    }
+    const std::string path = shellOpens_.front();
+    shellOpens_.pop_front();
+    openingFromShell_ = true;
+    OpenFromShell(path);
+    openingFromShell_ = false;
+  }
+}
+
+void CVendrikApp::OpenFromShell(const std::string& path) {
+  if (!ReaderTakes(path)) {
+    platform::MessageBox("Failed to open document.");
+    return;
+  }
+  // The layout window the operator worked in last, also while the main
+  // window is not the active one (the operator is at the file manager).
+  QMdiArea* mdi = mainFrame_->MdiArea();
+  QMdiSubWindow* current = mdi->currentSubWindow();
+  if (current == nullptr) {
+    const QList<QMdiSubWindow*> history = mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+    if (!history.isEmpty()) current = history.last();
+  }
+  auto* child = dynamic_cast<CChildFrame*>(current);
+  if (child != nullptr && child->LayoutView() != nullptr) {
+    child->LayoutView()->Model().OpenProjectFile(path);  // asks about the changes; the view lists what it read
+    return;
+  }
+  if (OpenDocumentFile(path) == nullptr) platform::MessageBox("Failed to open document.");
 }
 
 bool CVendrikApp::ProcessShellCommand(const QStringList& arguments) {
@@ -172,19 +301,6 @@ void CVendrikApp::AddRecentFile(const std::string& path) {
   recent_.Add(path);
   SaveRecentFiles();
 }
-
-namespace {
-
-// A file that is gone, or that the project reader refuses (it says why),
-// gets no window and no recent entry.
-bool ReaderTakes(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  CObjPtrArray probe;
-  return ReadMrkFile(path, probe) != 0;
-}
-
-}  // namespace
 
 void CVendrikApp::OnOpenRecentFile(int index) {
   if (index < 0 || index >= static_cast<int>(recent_.Entries().size())) return;

@@ -2,6 +2,8 @@
 // The application object: runs the start-up, holds the two document
 // templates and the main frame, and handles About and New.
 #include <QStringList>
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +16,9 @@
 #include "app/frames/CommandMap.h"
 
 class QPrinter;
+class QTimer;
+class RunningCopy;
+struct StartRequest;
 class CChildFrame;
 class CMainFrame;
 class CVendrikView;
@@ -21,9 +26,15 @@ class ProcessTable;
 
 // What the start-up takes from the machine; tests replace each part.
 struct AppEnvironment {
-  ProcessTable* processes = nullptr;  // null: the system's process table
+  ProcessTable* processes = nullptr;  // null: the system's process table (a hung copy is ended there)
   std::string ownExePath;             // empty: this process's executable
   int ownPid = 0;                     // 0: this process
+  // Where the running copy keeps its lock and socket; empty: the user's
+  // runtime folder (platform::DefaultRuntimeFolder).
+  std::string runtimeFolder;
+  // How long a running copy has to answer a new start before it counts as
+  // hung; zero: kRunningCopyAnswerWithin.
+  std::chrono::milliseconds answerWithin{0};
   // The configured port board; unset: taken from $VENDRIK_PORT_BACKEND.
   std::optional<std::function<std::shared_ptr<platform::PortSpace>()>> portBoard;
   std::optional<ScreenMetrics> screen;  // unset: the primary screen
@@ -33,6 +44,14 @@ struct AppEnvironment {
 
 class CVendrikApp {
  public:
+  // A running copy that does not answer a new start in this time is hung;
+  // a window that has handled no input for 5 s counts as not responding on
+  // the desktops the program came from, too.
+  static constexpr std::chrono::milliseconds kRunningCopyAnswerWithin{5000};
+  // How often a project handed over by a later start looks again whether
+  // the copy is free to open it.
+  static constexpr std::chrono::milliseconds kShellOpenRetry{100};
+
   explicit CVendrikApp(AppEnvironment environment = {});
   ~CVendrikApp();
   CVendrikApp(const CVendrikApp&) = delete;
@@ -41,6 +60,14 @@ class CVendrikApp {
   // The start-up sequence; true when the main window is up. Arguments
   // without the program name (a ".mrk" path opens that layout).
   bool InitInstance(const QStringList& arguments);
+  // After a false InitInstance: a copy that runs took this start's request
+  // (the program then ends without a fault).
+  bool HandedToRunningCopy() const { return handedOver_; }
+  // A later start handed its request to this copy: the main window comes to
+  // the front, and the project (if any) opens as soon as the copy is free.
+  void OnLaterStart(const StartRequest& request);
+  // Projects of later starts not opened yet.
+  std::size_t PendingShellOpens() const { return shellOpens_.size(); }
 
   static CVendrikApp* Instance();
   CMainFrame* MainFrame() const { return mainFrame_.get(); }
@@ -74,11 +101,29 @@ class CVendrikApp {
 
  private:
   ScreenMetrics PrimaryScreen() const;
+  // Step 1: false when this start ends here (handed over, or blocked by a
+  // copy that cannot be ended).
+  bool ClaimRunningCopy(const QStringList& arguments);
+  void RaiseMainWindow();
+  // Not while a job runs, a dialog or question is open, or a wait of the
+  // window thread handles events: the open would break into it.
+  bool FreeToOpenFromShell() const;
+  void RunShellOpens();
+  // The current layout reads the project as open by message does, once the
+  // operator was asked about its changes; without a layout window it opens
+  // in a new one, as from the command line.
+  void OpenFromShell(const std::string& path);
   bool ProcessShellCommand(const QStringList& arguments);
   void LoadStdProfileSettings();
   void SaveRecentFiles() const;
 
   AppEnvironment env_;
+  std::unique_ptr<RunningCopy> runningCopy_;
+  bool handedOver_ = false;
+  bool started_ = false;
+  std::deque<std::string> shellOpens_;
+  std::unique_ptr<QTimer> shellOpenTimer_;
+  bool openingFromShell_ = false;
   CMultiDocTemplate layoutTemplate_;
   CSingleDocTemplate displayTemplate_;
   std::unique_ptr<CMainFrame> mainFrame_;

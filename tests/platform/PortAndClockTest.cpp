@@ -199,3 +199,21 @@ TEST(PumpHook, EachThreadKeepsItsOwnPace) {
 }
 
 }  // namespace
+
+// Events handled by a busy wait's pump come from inside that wait; the event
+// loop's own turns (and other threads) are outside it.
+TEST(PumpHook, TellsWhetherEventsAreHandledInsideAWait) {
+  SimulatedTime time;
+  std::vector<bool> seen;
+  platform::SetPumpHook([&] {
+    seen.push_back(platform::InsidePumpedWait());
+    bool other = true;
+    std::thread([&] { other = platform::InsidePumpedWait(); }).join();
+    seen.push_back(other);
+  }, std::chrono::microseconds(0));
+  EXPECT_FALSE(platform::InsidePumpedWait());
+  platform::PumpEvents();
+  EXPECT_FALSE(platform::InsidePumpedWait());
+  platform::SetPumpHook(nullptr);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}

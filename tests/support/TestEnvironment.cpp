@@ -2,8 +2,11 @@
 // the C.UTF-8 locale and settings and data folders of its own, whatever the
 // calling shell has set, and tells the sanitizers about library behaviour that
 // is not ours.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -16,7 +19,23 @@ struct TestEnvironment {
     ::setenv("LC_ALL", "C.UTF-8", 1);
     ::setenv("VENDRIK_CONFIG_DIR", (home + "/config").c_str(), 1);
     ::setenv("VENDRIK_DATA_DIR", (home + "/data").c_str(), 1);
+    // The running copy's lock and socket: a folder for each test process
+    // (ctest runs the cases of one program side by side), so no test ever
+    // meets another's copy. Short, under the temporary folder, since a local
+    // socket's path has room for little more than 100 bytes.
+    std::error_code ec;
+    runtime_ = (std::filesystem::temp_directory_path(ec) / ("vendrik-test-run-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(runtime_, ec);  // left by an earlier process of this id
+    ::setenv("VENDRIK_RUNTIME_DIR", runtime_.c_str(), 1);
   }
+  ~TestEnvironment() {
+    // Not from a forked child (a death test) that ends through exit().
+    if (::getpid() != owner_) return;
+    std::error_code ec;
+    std::filesystem::remove_all(runtime_, ec);
+  }
+  std::string runtime_;
+  pid_t owner_ = ::getpid();
 };
 
 const TestEnvironment environment;

@@ -32,12 +32,19 @@ class LoggingProcessTable : public ProcessTable {
     log_.push_back("processes");
     return processes;
   }
-  std::string ExecutablePath(int) override { return {}; }
+  std::string ExecutablePath(int pid) override {
+    for (const ProcessEntry& p : processes) {
+      if (p.pid == pid) return p.exePath;
+    }
+    return {};
+  }
   bool Terminate(int pid) override {
     log_.push_back("end " + std::to_string(pid));
+    if (onTerminate) onTerminate(pid);
     return true;
   }
   std::vector<ProcessEntry> processes;
+  std::function<void(int)> onTerminate;  // what ending the process does (a test's copy lets go of its lock)
 
  private:
   std::vector<std::string>& log_;

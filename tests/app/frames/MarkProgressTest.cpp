@@ -44,7 +44,7 @@
 #include "platform_qt/PictureDeviceContext.h"
 #include "platform_qt/QtPumpHook.h"
 #include "properties/link/CProperityView.h"
-#include "tests/app/frames/LayoutWindowFixture.h"
+#include "tests/app/frames/BoardJobFixture.h"
 #include "text/objects/CObjText.h"
 #include "tools/boardsim/BoardSimRunner.h"
 #include "tools/boardsim/BoardSimulator.h"
@@ -111,50 +111,9 @@ class EndOfJobProbe : public QObject {
   CMainFrame* frame_;
 };
 
-class MarkProgressTest : public LayoutWindowTest {
+class MarkProgressTest : public BoardJobTest {
  protected:
-  void SetUp() override {
-    FramesTest::SetUp();
-    // As the program does: waits on the user-interface thread (the head's
-    // return at the job's end) keep handling events.
-    platform_qt::InstallQtPumpHook();
-    ASSERT_TRUE(runner_.Start()) << runner_.LastError();
-    // The USB board, found as the configured device.
-    ASSERT_TRUE(WriteSoftTypeFile(ZephyneFilePath(folder_), SOFT_TYPE_USB));
-    ::setenv("VENDRIK_SERIAL_DEVICE", runner_.DevicePath().c_str(), 1);
-    MarkStatusWord = 0;
-  }
-  void TearDown() override {
-    PumpQtUntil([] { return (MarkStatusWord.load() & MSW_MARKING) == 0; });
-    LayoutWindowTest::TearDown();
-    ::unsetenv("VENDRIK_SERIAL_DEVICE");
-    runner_.Stop();
-    platform::SetPumpHook(nullptr);
-    MarkStatusWord = 0;
-    g_softType = 0;
-  }
-
-  CChildFrame* StartWithLayout() {
-    if (!Start()) return nullptr;
-    CChildFrame* child = app_->MainFrame()->ActiveChildFrame();
-    if (child == nullptr) return nullptr;
-    CProperityView* link = child->PropertyPane()->View();
-    if (!PumpQtUntil([link] { return link->GetProtocolVariant() >= 0; })) return nullptr;
-    CVendrikDoc& doc = *child->Document();
-    doc.Objects().GetAt(0)->GetObjectAs<CDrawProperity>()->SetContinuousCount(5);
-    AddElement(doc, OBJ_LINE, new CObjLine(CDoublePoint(-30, 30, 0), CDoublePoint(-10, 30, 1)), sizeof(CObjLine));
-    CPointList points;
-    for (const CDoublePoint& p : {CDoublePoint(0, 20, 0), CDoublePoint(20, 20, 1), CDoublePoint(20, 0, 1)})
-      points.Add(p);
-    AddElement(doc, OBJ_POLYLINE, new CObjPolyLine(points, 0, 0), sizeof(CObjPolyLine));
-    return child;
-  }
-  static void AddElement(CVendrikDoc& doc, int type, CObjBase* object, std::size_t size) {
-    auto element = std::make_unique<CObjElement>(CObjCreateRecord{"", type, object, static_cast<int>(size), {}});
-    element->RefreshTypeObject();
-    element->UpdateBoundRect();
-    doc.Objects().Add(std::move(element));
-  }
+  CChildFrame* StartWithLayout() { return BoardJobTest::StartWithLayout(5); }
   // "Start mark(S)" from the Mark menu, then the job's end.
   bool MarkFromTheMenu() {
     CMainFrame* frame = app_->MainFrame();
@@ -164,16 +123,6 @@ class MarkProgressTest : public LayoutWindowTest {
     if (!start->isEnabled()) return false;
     start->trigger();
     return UntilJobEnds(ends);
-  }
-  bool UntilJobEnds(int endsBefore) {
-    CMainFrame* frame = app_->MainFrame();
-    return PumpQtUntil([frame, endsBefore] {
-      return frame->MarkControl()->EndMarkingCalls() > endsBefore && (MarkStatusWord.load() & MSW_MARKING) == 0;
-    });
-  }
-  int BoardCount(const std::string& command) const {
-    const auto c = board_.Commands();
-    return static_cast<int>(std::count(c.begin(), c.end(), command));
   }
   // "Look database information", all records: the count it shows and its rows.
   QString LookUpAllRecords(std::vector<std::vector<std::string>>* rows = nullptr) {
@@ -196,9 +145,6 @@ class MarkProgressTest : public LayoutWindowTest {
     Command(cmd::ID_LOOK_DATABASE);
     return shown;
   }
-
-  boardsim::BoardSimulator board_{boardsim::BoardConfig{boardsim::Variant::Plain}};
-  boardsim::BoardSimRunner runner_{board_};
 };
 
 }  // namespace

@@ -44,7 +44,7 @@
 #include "platform_qt/QtPumpHook.h"
 #include "properties/link/CProperityView.h"
 #include "properties/sheet/CObjProperitySheet.h"
-#include "tests/app/frames/LayoutWindowFixture.h"
+#include "tests/app/frames/BoardJobFixture.h"
 #include "tools/boardsim/BoardSimRunner.h"
 #include "tools/boardsim/BoardSimulator.h"
 #include "values/ShellValues.h"
@@ -119,28 +119,16 @@ struct StopAnswer {
 void PrintTo(const StopAnswer& a, std::ostream* os) { *os << a.name; }
 
 // The program on the simulated board with the held clock.
-class HeldJobTest : public LayoutWindowTest {
+class HeldJobTest : public BoardJobTest {
  protected:
   void SetUp() override {
-    LayoutWindowTest::SetUp();
+    BoardJobTest::SetUp();
     platform::SetClock(clock_);
-    // As the program does: waits on the user-interface thread (the head's
-    // return at the job's end) keep handling events.
-    platform_qt::InstallQtPumpHook();
-    ASSERT_TRUE(runner_.Start()) << runner_.LastError();
-    ASSERT_TRUE(WriteSoftTypeFile(ZephyneFilePath(folder_), SOFT_TYPE_USB));
-    ::setenv("VENDRIK_SERIAL_DEVICE", runner_.DevicePath().c_str(), 1);
-    MarkStatusWord = 0;
   }
   void TearDown() override {
     clock_->Open();
-    PumpQtUntil([] { return (MarkStatusWord.load() & MSW_MARKING) == 0; });
-    LayoutWindowTest::TearDown();
-    ::unsetenv("VENDRIK_SERIAL_DEVICE");
-    runner_.Stop();
-    platform::SetPumpHook(nullptr);
+    BoardJobTest::TearDown();
     platform::SetClock(std::make_shared<platform::SteadyClock>());
-    g_softType = 0;
   }
 
   // A new layout with a line, the link to the board up, and the parameter
@@ -208,14 +196,8 @@ class HeldJobTest : public LayoutWindowTest {
     for (const std::string& t : prompt_->Texts()) state += " \"" + t + "\"";
     return state;
   }
-  int BoardCount(const std::string& command) const {
-    const auto c = board_.Commands();
-    return static_cast<int>(std::count(c.begin(), c.end(), command));
-  }
 
   std::shared_ptr<HeldClock> clock_ = std::make_shared<HeldClock>();
-  boardsim::BoardSimulator board_{boardsim::BoardConfig{boardsim::Variant::Plain}};
-  boardsim::BoardSimRunner runner_{board_};
 };
 
 class RepeatedPassesTest : public HeldJobTest, public ::testing::WithParamInterface<StopAnswer> {};

@@ -1,0 +1,30 @@
+#pragma once
+// The started program with the simulated USB controller board on a
+// pseudo-terminal as its configured device, for jobs run from the main frame.
+#include <cstddef>
+#include <string>
+
+#include "tests/app/frames/LayoutWindowFixture.h"
+#include "tools/boardsim/BoardSimRunner.h"
+#include "tools/boardsim/BoardSimulator.h"
+
+class CChildFrame;
+class CObjBase;
+class CVendrikDoc;
+
+class BoardJobTest : public LayoutWindowTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The program up with a layout of a line and a three-point polyline,
+  // marked `passes` times, the link to the board ready; null on failure.
+  CChildFrame* StartWithLayout(int passes);
+  static void AddElement(CVendrikDoc& doc, int type, CObjBase* object, std::size_t size);
+  // Until the job that ended `endsBefore` times has ended once more.
+  bool UntilJobEnds(int endsBefore);
+  // How often the board received a command ("MM", "END", "ABORT"...).
+  int BoardCount(const std::string& command) const;
+
+  boardsim::BoardSimulator board_{boardsim::BoardConfig{boardsim::Variant::Plain}};
+  boardsim::BoardSimRunner runner_{board_};
+};
