@@ -230,7 +230,7 @@ void CMarkControlWnd::StartMarking(IMarkDocument* document, IMarkDisplay* displa
     if (previewDC_) previewDC_->SelectPen(platform::DcPen{platform::PS_SOLID, 1, 0x0064FF00});
   }
 
-  ChangeJobState(JobState::Running);
+  OnJobEvent(JobEvent::Started);
   if (IsUsb()) {
     workerDone_ = 0;
     jobThread_ = std::thread([this] {
@@ -250,7 +250,7 @@ void CMarkControlWnd::EndMarking(WPARAM wParam, LPARAM) {
   ++endCalls_;
   const int result = static_cast<int>(wParam);
   WaitForJob();
-  ChangeJobState(JobState::Ending);
+  OnJobEvent(JobEvent::Reported);
   overallBar_.reset();
   objectBar_.reset();
   previewDC_ = nullptr;
@@ -277,5 +277,5 @@ void CMarkControlWnd::EndMarking(WPARAM wParam, LPARAM) {
   ApplyCtrlPortBit0();
   // A stop answered during the return home has done its work.
   MarkStatusWord.fetch_and(~(MSW_MARKING | MSW_STOP_REQUEST | MSW_STOP_CONFIRMED));
-  ChangeJobState(JobState::Idle);
+  OnJobEvent(JobEvent::Ended);
 }

@@ -48,6 +48,15 @@ class CMarkControlWnd {
   // the operator said stop; the board is told and the job ends. Ending: the
   // end is reported and EndMarking returns the head.
   enum class JobState { Idle, Running, Asking, Stopping, Ending };
+  // What moves a job from one state to the next.
+  enum class JobEvent {
+    Started,       // StartMarking
+    AskingItself,  // the job flow pauses the board to ask about a stop
+    StopAnswered,  // the operator said stop
+    GoOnAnswered,  // the operator said go on
+    Reported,      // the end of the job is reported
+    Ended,         // EndMarking is done
+  };
 
   // clock: null for the process clock (tests give a simulated one).
   explicit CMarkControlWnd(platform::Clock* clock = nullptr);
@@ -179,7 +188,7 @@ class CMarkControlWnd {
   int SendSpeedSetup();
   int AskYesNo(const std::string& text);
   // Every change of the job's state.
-  void ChangeJobState(JobState next);
+  void OnJobEvent(JobEvent event);
   bool ConfirmStop(const std::string& question);
   bool PauseAndConfirmStop(const std::string& question);
   // A stop requested while the link waits for the board, and while the port

@@ -31,7 +31,23 @@ std::atomic_ref<int> BusyFlag(CObjElement* e) { return std::atomic_ref<int>(e->f
 
 }  // namespace
 
-void CMarkControlWnd::ChangeJobState(JobState next) { jobState_ = next; }
+void CMarkControlWnd::OnJobEvent(JobEvent event) {
+  const JobState now = jobState_.load();
+  JobState next = now;
+  switch (event) {
+    case JobEvent::Started: next = JobState::Running; break;
+    case JobEvent::AskingItself:
+      if (now == JobState::Running) next = JobState::Asking;
+      break;
+    case JobEvent::StopAnswered: next = JobState::Stopping; break;
+    case JobEvent::GoOnAnswered:
+      if (now == JobState::Asking) next = JobState::Running;
+      break;
+    case JobEvent::Reported: next = JobState::Ending; break;
+    case JobEvent::Ended: next = JobState::Idle; break;
+  }
+  jobState_ = next;
+}
 
 // The operator's answer to a stop: yes keeps it (both stop bits set, the job
 // ends), no takes it back and the job goes on. A stop already answered yes is
@@ -40,11 +56,11 @@ bool CMarkControlWnd::ConfirmStop(const std::string& question) {
   if (jobState_.load() == JobState::Stopping) return true;
   if (AskYesNo(question)) {
     MarkStatusWord.fetch_or(kStopBits);
-    ChangeJobState(JobState::Stopping);
+    OnJobEvent(JobEvent::StopAnswered);
     return true;
   }
   MarkStatusWord.fetch_and(~kStopBits);
-  if (jobState_.load() == JobState::Asking) ChangeJobState(JobState::Running);
+  OnJobEvent(JobEvent::GoOnAnswered);
   return false;
 }
 
@@ -54,7 +70,7 @@ bool CMarkControlWnd::ConfirmStop(const std::string& question) {
 bool CMarkControlWnd::PauseAndConfirmStop(const std::string& question) {
   if (jobState_.load() == JobState::Stopping) return true;
   // The pause's own wait leaves the question to this one.
-  if (jobState_.load() == JobState::Running) ChangeJobState(JobState::Asking);
+  OnJobEvent(JobEvent::AskingItself);
   const bool paused = !IsUsb() || !link_ || link_->SendPause();
   if (!ConfirmStop(question)) return false;
   if (!paused) link_->commFailed = 1;
@@ -68,7 +84,9 @@ bool CMarkControlWnd::StopQuestionInWait() {
   switch (jobState_.load()) {
     case JobState::Running:
     case JobState::Ending: return ConfirmStop("Are you terminated marking");
-    case JobState::Idle: MarkStatusWord.fetch_and(~kStopBits); return false;  // left over from no job
+    case JobState::Idle:
+      MarkStatusWord.fetch_and(~kStopBits);  // left over from no job
+      return false;
     default: return false;
   }
 }
@@ -275,7 +293,7 @@ void CMarkControlWnd::FinishJob(int result, bool originFailed) {
   // cleared, display hidden, and the end reported once.
   stepOut_.ForgetLastNode();
   ClearJobList();
-  ChangeJobState(JobState::Ending);
+  OnJobEvent(JobEvent::Reported);
   MarkStatusWord.fetch_and(~kStopBits);
   const int good = result && !originFailed ? 1 : 0;
   if (!good) atWorkPosition = 0;
