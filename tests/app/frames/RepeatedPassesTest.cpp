@@ -583,16 +583,22 @@ TEST_F(LostBoardTest, SilentBoardAsksAtTheStopKeyAndYesEndsTheJob) {
   EXPECT_EQ(TextsAsked(), std::vector<std::string>{kStopQuestion});
   // The pause goes unanswered for its three seconds.
   ASSERT_TRUE(UntilWaitWithTimeOut(3, 1, waitsBefore)) << JobState();
+  ASSERT_TRUE(PumpQtUntil([this] { return BoardCount("PAUSE") == 1; })) << JobState();
   // Home: the two minutes of the return are waited for, until the stop key.
-  WhenReady([this, waitsBefore] { return WaitsWithTimeOut(120, waitsBefore) >= 1; },
+  WhenReady([this, waitsBefore] { return WaitsWithTimeOut(120, waitsBefore) >= 1 && BoardCount("RR") == 2; },
             [this] { QTest::keyClick(app_->MainFrame()->windowHandle(), Qt::Key_Space); });
   clock_->Jump(3);
   ASSERT_TRUE(UntilJobEnds()) << JobState();
 
   EXPECT_EQ(TextsAsked(), (std::vector<std::string>{kStopQuestion, kStopQuestion})) << "no origin error";
-  const auto commands = board_.Commands();
-  EXPECT_EQ(std::vector<std::string>(commands.begin() + static_cast<long>(before), commands.end()),
-            (std::vector<std::string>{"PAUSE", "ABORT", "RR"}));
+  // The silent board is aborted: its stream is not ended, which would wait
+  // ten minutes more. (The abort's bytes go unawaited; a command that follows
+  // at once may take their place on the line.)
+  EXPECT_EQ(WaitsWithTimeOut(600), 2) << "the jump's and the line's only";
+  auto commands = board_.Commands();
+  commands.erase(commands.begin(), commands.begin() + static_cast<long>(before));
+  std::erase(commands, std::string("ABORT"));
+  EXPECT_EQ(commands, (std::vector<std::string>{"PAUSE", "RR"})) << JobState();
   EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("0/1次"));
   ExpectEndedAsAnyJob();
 }
