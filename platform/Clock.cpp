@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "platform/ReplaceableInstance.h"
@@ -73,6 +74,15 @@ std::tm Clock::LocalTime() {
   return local;
 }
 
+bool Clock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, std::int64_t deadlineMicros,
+                      const std::function<bool()>& done) {
+  while (!done()) {
+    if (NowMicros() >= deadlineMicros) return false;
+    cv.wait_for(lock, std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 std::int64_t SteadyClock::QueryCounter() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -91,6 +101,14 @@ void SteadyClock::BusyWaitMicros(double micros) {
     if (now >= deadline) return;
     PumpEventsAt(std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count());
   }
+}
+
+bool SteadyClock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                            std::int64_t deadlineMicros, const std::function<bool()>& done) {
+  // The counter is the steady clock's own: the deadline is one of its points.
+  constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max() / 1000 - 1;
+  const std::chrono::steady_clock::time_point until{std::chrono::microseconds(std::min(deadlineMicros, kLatest))};
+  return cv.wait_until(lock, until, done);
 }
 
 void SteadyClock::SleepMicros(double micros) {

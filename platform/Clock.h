@@ -3,6 +3,7 @@
 // counter. Busy waits keep the user interface alive through a pump hook that
 // is called no more often than its interval.
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -27,6 +28,12 @@ class Clock {
   virtual void SleepMicros(double micros) = 0;
   // The local date and time of day (what date texts show); the system's.
   virtual std::tm LocalTime();
+  // Waits on cv, whose mutex `lock` holds, until done() holds or this clock
+  // reads deadlineMicros; returns done(). Whoever makes done() true notifies
+  // cv. A clock whose time other hands move (a test's) is read again every
+  // millisecond; the process clock sleeps on cv until its deadline.
+  virtual bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                         std::int64_t deadlineMicros, const std::function<bool()>& done);
 };
 
 // std::chrono::steady_clock, nanosecond ticks.
@@ -36,6 +43,8 @@ class SteadyClock : public Clock {
   std::int64_t CounterFrequency() override;
   void BusyWaitMicros(double micros) override;
   void SleepMicros(double micros) override;
+  bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, std::int64_t deadlineMicros,
+                 const std::function<bool()>& done) override;
 };
 
 // Time moves only when someone waits or advances it: the test double. Every

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "document/geometry/MarkStopWatch.h"
 #include "document/geometry/SharedState.h"
 #include "platform/NumberText.h"
 #include "platform/PortIo.h"
@@ -78,7 +79,7 @@ int FilterStopKey(UINT message, WPARAM key) {
   if (!(MarkStatusWord.load() & MSW_MARKING)) return 0;
   if (message != WM_KEYDOWN) return 0;
   if (key != 13 && key != 27 && key != 32) return 0;
-  MarkStatusWord.fetch_or(MSW_STOP_REQUEST);
+  RequestMarkStop();
   return 1;
 }
 

@@ -37,6 +37,7 @@ void SetDelayFromStoredCpuSpeed(CPreciseDelay& delay) {
 
 CMarkControlWnd::CMarkControlWnd(platform::Clock* clock)
     : clock_(clock), delay_(clock), stepOut_(clock, &delay_) {
+  stepOut_.SetStopQuestion([this] { return StopQuestionOnPort(); });
   successCount = ReadDwordOr("SuccessedNum", 0);
   float x = 0, y = 0;
   ReadRegFloat("MarkPositionX", x);
@@ -92,6 +93,8 @@ void CMarkControlWnd::EnsureLink() {
   link_->SetPolarityMaskSource([] { return PortLevelByte.load(); });
   link_->SetWorkerDoneFlag(&workerDone_);
   link_->SetTimeoutScale(linkTimeoutScale_);
+  link_->SetClock(clock_);
+  link_->SetStopQuestion([this] { return StopQuestionInWait(); });
   stepOut_.SetLink(link_.get());
 }
 
@@ -107,7 +110,7 @@ void CMarkControlWnd::SetContext(IMarkDocument* document, IMarkDisplay* display,
   view_ = view;
   ILinkHost* host = view ? view->GetPropertyView() : nullptr;
   // A running job keeps the link it started with.
-  if (host != propertyView_ && !jobRunning_.load()) {
+  if (host != propertyView_ && !IsJobRunning()) {
     propertyView_ = host;
     link_.reset();
   }
@@ -227,8 +230,8 @@ void CMarkControlWnd::StartMarking(IMarkDocument* document, IMarkDisplay* displa
     if (previewDC_) previewDC_->SelectPen(platform::DcPen{platform::PS_SOLID, 1, 0x0064FF00});
   }
 
+  OnJobEvent(JobEvent::Started);
   if (IsUsb()) {
-    jobRunning_ = true;
     workerDone_ = 0;
     jobThread_ = std::thread([this] {
       RunMarking();
@@ -236,7 +239,6 @@ void CMarkControlWnd::StartMarking(IMarkDocument* document, IMarkDisplay* displa
     });
     return;
   }
-  jobRunning_ = true;
   RunMarking();
 }
 
@@ -248,7 +250,7 @@ void CMarkControlWnd::EndMarking(WPARAM wParam, LPARAM) {
   ++endCalls_;
   const int result = static_cast<int>(wParam);
   WaitForJob();
-  jobRunning_ = false;
+  OnJobEvent(JobEvent::Reported);
   overallBar_.reset();
   objectBar_.reset();
   previewDC_ = nullptr;
@@ -273,5 +275,7 @@ void CMarkControlWnd::EndMarking(WPARAM wParam, LPARAM) {
     }
   }
   ApplyCtrlPortBit0();
-  MarkStatusWord.fetch_and(~MSW_MARKING);
+  // A stop answered during the return home has done its work.
+  MarkStatusWord.fetch_and(~(MSW_MARKING | MSW_STOP_REQUEST | MSW_STOP_CONFIRMED));
+  OnJobEvent(JobEvent::Ended);
 }

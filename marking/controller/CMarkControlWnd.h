@@ -43,6 +43,21 @@ class CMarkControlWnd {
  public:
   static constexpr int kClassCount = 4;
 
+  // Where a job stands. Running: marking. Asking: the job flow itself asks
+  // whether to stop (the link's waits leave the question to it). Stopping:
+  // the operator said stop; the board is told and the job ends. Ending: the
+  // end is reported and EndMarking returns the head.
+  enum class JobState { Idle, Running, Asking, Stopping, Ending };
+  // What moves a job from one state to the next.
+  enum class JobEvent {
+    Started,       // StartMarking
+    AskingItself,  // the job flow pauses the board to ask about a stop
+    StopAnswered,  // the operator said stop
+    GoOnAnswered,  // the operator said go on
+    Reported,      // the end of the job is reported
+    Ended,         // EndMarking is done
+  };
+
   // clock: null for the process clock (tests give a simulated one).
   explicit CMarkControlWnd(platform::Clock* clock = nullptr);
   virtual ~CMarkControlWnd();
@@ -82,7 +97,8 @@ class CMarkControlWnd {
   int EndMarkingCalls() const { return endCalls_; }
   // Waits for a running job worker (USB board).
   void WaitForJob();
-  bool IsJobRunning() const { return jobRunning_.load(); }
+  // From StartMarking until EndMarking is done.
+  bool IsJobRunning() const { return jobState_.load() != JobState::Idle; }
 
   // Port boards: the view's home command, and the origin seek of jobs.
   void PortBackToOrigin(IMarkDocument* document, IMarkDisplay* display, IMarkView* view);
@@ -171,8 +187,17 @@ class CMarkControlWnd {
   int SendParameters(const CDrawProperity& record);
   int SendSpeedSetup();
   int AskYesNo(const std::string& text);
+  // Every change of the job's state.
+  void OnJobEvent(JobEvent event);
   bool ConfirmStop(const std::string& question);
   bool PauseAndConfirmStop(const std::string& question);
+  // A stop requested while the link waits for the board, and while the port
+  // board steps, homes or waits: true when the operator stopped.
+  bool StopQuestionInWait();
+  bool StopQuestionOnPort();
+  // After a stop answered in a wait: the board pauses, or is aborted when it
+  // does not answer.
+  void TellBoardOfStop();
   void Post(platform::MessageTarget* target, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
   void PostToFrame(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
   void PostToView(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -218,7 +243,7 @@ class CMarkControlWnd {
   CStepOutput stepOut_;
   std::unique_ptr<CControllerLink> link_;
   std::atomic<int> workerDone_{0};
-  std::atomic<bool> jobRunning_{false};
+  std::atomic<JobState> jobState_{JobState::Idle};
   std::thread jobThread_;
 
   // Job.

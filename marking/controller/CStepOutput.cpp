@@ -83,15 +83,40 @@ void CStepOutput::SleepMs(int ms) {
 
 void CStepOutput::WaitPeriod(std::int64_t ns) { delay_->Wait(ns); }
 
-void CStepOutput::OweStartMarkDelay() {
-  if (!preMarkPending_) return;
+bool CStepOutput::OweStartMarkDelay() {
+  if (!preMarkPending_) return true;
   preMarkPending_ = false;
   const int ms = StartMarkDelay.load();
-  if (ms >= 1 && ms <= 600000) SleepMs(ms);
+  return !(ms >= 1 && ms <= 600000) || WaitOrStop(ms);
 }
 
-int CStepOutput::AskTerminate() {
-  return platform::MessageBox("Are you terminated marking", "Vendrik", MB_YESNO | MB_ICONQUESTION) == IDYES;
+bool CStepOutput::StopAnswered() {
+  if (stopQuestion_) return stopQuestion_();
+  if (platform::MessageBox("Are you terminated marking", "Vendrik", MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
+  MarkStatusWord.fetch_and(~(MSW_STOP_REQUEST | MSW_STOP_CONFIRMED));
+  return false;
+}
+
+bool CStepOutput::WaitOrStop(int ms) {
+  if (IsUsbBoard()) {
+    SleepMs(ms);
+    return true;
+  }
+  while (ms > 0) {
+    const int piece = std::min(ms, kStopLookMs);
+    SleepMs(piece);
+    ms -= piece;
+    // A stop in the last piece is the caller's to see.
+    if (ms <= 0 || !(MarkStatusWord.load() & (MSW_STOP_REQUEST | MSW_STOP_CONFIRMED))) continue;
+    const int needle = OutputShadow.load() & OUT_NEEDLE;
+    WriteNeedle(false);
+    if (StopAnswered()) return false;
+    int old = OutputShadow.load();
+    while (!OutputShadow.compare_exchange_weak(old, (old & ~OUT_NEEDLE) | needle)) {
+    }
+    WriteShadow();
+  }
+  return true;
 }
 
 void CStepOutput::WriteNeedle(bool down) {
@@ -127,7 +152,7 @@ int CStepOutput::OutputNode(const StepNode& node, int airOn, CDrawProperity& rec
   if (IsUsbBoard()) return SendMoveNode(node, record);
   if (lastNodeStepped_ && (node.flags & (kDot | kStroke)) == 0) {
     const int objectEnd = record.GetObjectEndDelay();
-    if (objectEnd > 0 && objectEnd < 60000) SleepMs(objectEnd);
+    if (objectEnd > 0 && objectEnd < 60000 && !WaitOrStop(objectEnd)) return 0;
   }
   const int result = StepMoveNode(node, airOn, record);
   lastNodeStepped_ = true;
@@ -162,7 +187,7 @@ int CStepOutput::SendMoveNode(const StepNode& node, const CDrawProperity& record
   const bool rotaryOnX = rotary && XReplacesZ();
   const bool rotaryOnY = rotary && !XReplacesZ();
 
-  if ((node.flags & (kDot | kStroke)) != 0) OweStartMarkDelay();
+  if ((node.flags & (kDot | kStroke)) != 0) OweStartMarkDelay();  // a plain wait on this board
 
   const bool nextIsStroke = node.next != nullptr && (node.next->flags & kStroke) != 0;
   long long restX = x;
@@ -208,7 +233,7 @@ int CStepOutput::StepMoveNode(const StepNode& node, int airOn, const CDrawProper
   std::int64_t period;
   bool needleDown = false;
   if (f >= kDot && airOn) {
-    OweStartMarkDelay();
+    if (!OweStartMarkDelay()) return 0;
     needleDown = stroke;
     WriteNeedle(needleDown);
     int dwell = 0;
@@ -229,7 +254,7 @@ int CStepOutput::StepMoveNode(const StepNode& node, int airOn, const CDrawProper
       dwell = 10;
     }
     lastJump_ = 0;
-    SleepMs(dwell);
+    if (!WaitOrStop(dwell)) return 0;
     if (dot && major >= 2500) {
       period = periods_.jump;
       lastJump_ = major;
@@ -297,11 +322,12 @@ int CStepOutput::StepMoveNode(const StepNode& node, int airOn, const CDrawProper
   minPeriod_ = period;
   int minorDone = 0;
   for (int i = 0; i < major; ++i) {
-    if (MarkStatusWord.load() & MSW_STOP_CONFIRMED) {
+    // Any stop, the keys' and "Pause marking"'s too, is asked between two
+    // steps: a long move does not run on to its end first.
+    if (MarkStatusWord.load() & (MSW_STOP_REQUEST | MSW_STOP_CONFIRMED)) {
       WriteNeedle(false);
-      if (AskTerminate()) return 0;
+      if (StopAnswered()) return 0;
       if (needleDown) WriteNeedle(true);
-      MarkStatusWord.fetch_and(~(MSW_STOP_REQUEST | MSW_STOP_CONFIRMED));
     }
     bool withMinor = false;
     if (err >= 0) {
@@ -348,22 +374,25 @@ int CStepOutput::StepMoveNode(const StepNode& node, int airOn, const CDrawProper
     ++minorDone;
   }
 
-  if (RotateMark.load() && (f & (SN_ROTARY_2AXIS | SN_ROTARY_3AXIS)) == SN_ROTARY_3AXIS && machine_.rotaryRampOn)
-    SleepMs(machine_.rotarySettleMs);
+  if (RotateMark.load() && (f & (SN_ROTARY_2AXIS | SN_ROTARY_3AXIS)) == SN_ROTARY_3AXIS && machine_.rotaryRampOn &&
+      !WaitOrStop(machine_.rotarySettleMs))
+    return 0;
 
   if (dot && airOn) {
-    if (record.GetNeedleDelayBefore() > 0) SleepMs(record.GetNeedleDelayBefore());
+    if (record.GetNeedleDelayBefore() > 0 && !WaitOrStop(record.GetNeedleDelayBefore())) return 0;
     WriteNeedle(true);
-    SleepMs(delays_.dotTime + 5);
+    const bool struck = WaitOrStop(delays_.dotTime + 5);
     WriteNeedle(false);
-    if (record.GetNeedleDelayAfter() > 0) SleepMs(record.GetNeedleDelayAfter());
+    if (!struck) return 0;
+    if (record.GetNeedleDelayAfter() > 0 && !WaitOrStop(record.GetNeedleDelayAfter())) return 0;
   }
 
   if (node.next != nullptr && (node.next->flags & kStroke) != 0) return 1;
-  SleepMs(delays_.strokeEnd);
+  const bool ended = WaitOrStop(delays_.strokeEnd);
   WriteNeedle(false);
+  if (!ended) return 0;
   const int objectEnd = record.GetObjectEndDelay();
-  if (objectEnd > 0 && objectEnd < 60000) SleepMs(objectEnd);
+  if (objectEnd > 0 && objectEnd < 60000 && !WaitOrStop(objectEnd)) return 0;
   return 1;
 }
 
@@ -405,7 +434,7 @@ int CStepOutput::SeekOriginOnce(const CDrawProperity& constRecord, double readGa
     WaitPeriod(period);
   };
   for (;;) {
-    if (MarkStatusWord.load() & MSW_STOP_CONFIRMED) return 0;
+    if ((MarkStatusWord.load() & (MSW_STOP_REQUEST | MSW_STOP_CONFIRMED)) && StopAnswered()) return 0;
     BYTE in = ReadInPort();
     clock.BusyWaitMicros(readGapMicros);
     in &= ReadInPort();

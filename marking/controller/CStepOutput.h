@@ -45,6 +45,8 @@ class CStepOutput {
   // Records are 16 bits a field; the board also wants pieces under 250 mm.
   static constexpr double kMaxPieceMm = 250.0;
   static constexpr int kMaxPieceSteps = 65535;
+  // A stop during a long wait of the port board is asked within this time.
+  static constexpr int kStopLookMs = 1000;
 
   // clock: null for the process clock. delay: the controller's precise delay
   // for the half-step periods (its own when null).
@@ -54,6 +56,10 @@ class CStepOutput {
   CStepOutput& operator=(const CStepOutput&) = delete;
 
   void SetLink(CControllerLink* link) { link_ = link; }
+  // Asked when a stop is requested while the port board steps, homes or
+  // waits: true ends the move (the operator stopped), false goes on. Without
+  // one the output asks "Are you terminated marking" itself.
+  void SetStopQuestion(std::function<bool()> question) { stopQuestion_ = std::move(question); }
   void SetMachineOptions(const MachineOptions& options) { machine_ = options; }
   const MachineOptions& GetMachineOptions() const { return machine_; }
   // Board type source (default: the shell's SoftType).
@@ -104,8 +110,13 @@ class CStepOutput {
 
  private:
   void WaitPeriod(std::int64_t ns);
-  void OweStartMarkDelay();
-  int AskTerminate();
+  bool OweStartMarkDelay();
+  // The stop question; true: stop.
+  bool StopAnswered();
+  // A timed wait of a port board move, looked at every second for a stop:
+  // the needle is lifted for the question and put back on No. False when the
+  // operator stopped. On the USB board a plain wait.
+  bool WaitOrStop(int ms);
   void WriteNeedle(bool down);
   int SendPiece(int x, int y, std::uint8_t flags);
 
@@ -114,6 +125,7 @@ class CStepOutput {
   bool ownsDelay_ = false;
   CControllerLink* link_ = nullptr;
   std::function<int()> boardType_;
+  std::function<bool()> stopQuestion_;
   MachineOptions machine_;
   StepPeriods periods_;
   ObjectDelays delays_;

@@ -31,14 +31,36 @@ std::atomic_ref<int> BusyFlag(CObjElement* e) { return std::atomic_ref<int>(e->f
 
 }  // namespace
 
+void CMarkControlWnd::OnJobEvent(JobEvent event) {
+  const JobState now = jobState_.load();
+  JobState next = now;
+  switch (event) {
+    case JobEvent::Started: next = JobState::Running; break;
+    case JobEvent::AskingItself:
+      if (now == JobState::Running) next = JobState::Asking;
+      break;
+    case JobEvent::StopAnswered: next = JobState::Stopping; break;
+    case JobEvent::GoOnAnswered:
+      if (now == JobState::Asking) next = JobState::Running;
+      break;
+    case JobEvent::Reported: next = JobState::Ending; break;
+    case JobEvent::Ended: next = JobState::Idle; break;
+  }
+  jobState_ = next;
+}
+
 // The operator's answer to a stop: yes keeps it (both stop bits set, the job
-// ends), no takes it back and the job goes on.
+// ends), no takes it back and the job goes on. A stop already answered yes is
+// not asked again.
 bool CMarkControlWnd::ConfirmStop(const std::string& question) {
+  if (jobState_.load() == JobState::Stopping) return true;
   if (AskYesNo(question)) {
     MarkStatusWord.fetch_or(kStopBits);
+    OnJobEvent(JobEvent::StopAnswered);
     return true;
   }
   MarkStatusWord.fetch_and(~kStopBits);
+  OnJobEvent(JobEvent::GoOnAnswered);
   return false;
 }
 
@@ -46,10 +68,42 @@ bool CMarkControlWnd::ConfirmStop(const std::string& question) {
 // left the pause unanswered is not asked to end a stream at the job's end
 // either (the end aborts), so a silent board cannot hold up the stop.
 bool CMarkControlWnd::PauseAndConfirmStop(const std::string& question) {
+  if (jobState_.load() == JobState::Stopping) return true;
+  // The pause's own wait leaves the question to this one.
+  OnJobEvent(JobEvent::AskingItself);
   const bool paused = !IsUsb() || !link_ || link_->SendPause();
   if (!ConfirmStop(question)) return false;
   if (!paused) link_->commFailed = 1;
   return true;
+}
+
+// The stop keys, the stop button or "Pause marking" while a command waits
+// for the board: asked at once, during a job and its return home. The job
+// that already asks, or already stops, waits on for the board's answer.
+bool CMarkControlWnd::StopQuestionInWait() {
+  switch (jobState_.load()) {
+    case JobState::Running:
+    case JobState::Ending: return ConfirmStop("Are you terminated marking");
+    case JobState::Idle:
+      MarkStatusWord.fetch_and(~kStopBits);  // left over from no job
+      return false;
+    default: return false;
+  }
+}
+
+bool CMarkControlWnd::StopQuestionOnPort() {
+  if (jobState_.load() == JobState::Idle) {
+    MarkStatusWord.fetch_and(~kStopBits);  // left over from no job
+    return false;
+  }
+  return ConfirmStop("Are you terminated marking");
+}
+
+// The wait that was stopped left its command unanswered: the board is told
+// to pause, and a board that does not answer that either gets the abort.
+void CMarkControlWnd::TellBoardOfStop() {
+  if (!link_ || !link_->stoppedInWait.exchange(0) || link_->commFailed.load()) return;
+  if (!link_->SendPause()) link_->commFailed = 1;
 }
 
 bool CMarkControlWnd::StreamOpen() const { return link_ ? link_->streamOpen.load() != 0 : streamOpen_ != 0; }
@@ -158,6 +212,7 @@ void CMarkControlWnd::RunMarking() {
   if (link_) {
     link_->commFailed = 0;
     link_->linkGivenUp = 0;
+    link_->stoppedInWait = 0;
   }
   if (nearestOrder && !RotateMark.load()) MarkStatusWord.fetch_or(MSW_NEAREST_ORDER);
   else MarkStatusWord.fetch_and(~MSW_NEAREST_ORDER);
@@ -226,6 +281,7 @@ void CMarkControlWnd::RunMarking() {
     GoCornerInset(*record);
   }
   if (IsUsb() && link_) {
+    TellBoardOfStop();
     if (link_->commFailed.load()) link_->SendAbort();
     else link_->SendStreamEnd();
   }
@@ -237,6 +293,7 @@ void CMarkControlWnd::FinishJob(int result, bool originFailed) {
   // cleared, display hidden, and the end reported once.
   stepOut_.ForgetLastNode();
   ClearJobList();
+  OnJobEvent(JobEvent::Reported);
   MarkStatusWord.fetch_and(~kStopBits);
   const int good = result && !originFailed ? 1 : 0;
   if (!good) atWorkPosition = 0;
@@ -500,6 +557,8 @@ int CMarkControlWnd::EndOfPass(CDrawProperity& record, int& total, int passes) {
   if (reachedTotal || record.GetRestTime() == 0) return 1;
   if (!IsWorkPositionMode()) {
     const int home = IsUsb() ? (link_ ? link_->BackToOrigin(true) : 0) : PortSeekOrigin();
+    // The operator gave the link up: the job ends without another question.
+    if (!home && link_ && link_->linkGivenUp.load()) return 0;
     if (!home) {
       MarkStatusWord.fetch_or(MSW_STOP_REQUEST);
       return 1;

@@ -47,7 +47,10 @@ void CComLink::SetTickSource(std::function<std::uint32_t()> ticks) {
 }
 
 int CComLink::Open(int port) {
-  opened_ = 0;
+  {
+    std::lock_guard lock(lock_);
+    ChangeState(PortState::Closed);
+  }
   if (!readerStopped_ || !writerStopped_) return 0;
   if (writer_.joinable()) writer_.join();
   if (reader_.joinable()) reader_.join();
@@ -63,8 +66,11 @@ int CComLink::Open(int port) {
     platform::MessageBox("Cannot open the serial port COM" + std::to_string(port) + ": " + control_->LastError());
     return 0;
   }
-  ClearReceive();  // whatever was waiting in the port is dropped
-  opened_ = 1;
+  {
+    std::lock_guard lock(lock_);
+    ClearReceiveLocked();  // whatever was waiting in the port is dropped
+    ChangeState(PortState::Open);
+  }
   StartThreads();
   return 1;
 }
@@ -80,7 +86,10 @@ int CComLink::Close() {
   if (writer_.joinable()) writer_.join();
   if (reader_.joinable()) reader_.join();
   control_->SetPortOpen(false);
-  opened_ = 0;
+  {
+    std::lock_guard lock(lock_);
+    ChangeState(PortState::Closed);
+  }
   requestReady_.Reset();
   dataReceived_.Reset();
   return 1;
@@ -100,7 +109,19 @@ void CComLink::SetNotifyWindow(platform::MessageTarget* window) {
   notifyHandle_ = std::move(handle);
 }
 
-bool CComLink::IsOpen() const { return opened_.load() && control_ && control_->GetPortOpen(); }
+bool CComLink::IsOpen() const { return state_.load() == PortState::Open && control_ && control_->GetPortOpen(); }
+
+void CComLink::ChangeState(PortState next) {
+  const PortState was = state_.load();
+  if (next == was || (next == PortState::Lost && was != PortState::Open)) return;
+  state_ = next;
+  if (next != PortState::Lost) return;
+  // Nothing sent or waiting to go can be answered now: its sender learns it at once.
+  if (sent_.request && sent_.command) sent_.request->SignalPortLost(sent_.command->serial);
+  for (const Outgoing& waiting : outbox_) waiting.request->SignalPortLost(waiting.command->serial);
+  outbox_.clear();
+  outboxEmptied_.notify_all();
+}
 
 void CComLink::Submit(CComRequest* request, std::shared_ptr<const ComCommand> command) {
   {
@@ -111,6 +132,10 @@ void CComLink::Submit(CComRequest* request, std::shared_ptr<const ComCommand> co
       return;
     }
     if (!command) command = request->GetCommand();
+    if (state_.load() == PortState::Lost) {
+      request->SignalPortLost(command->serial);
+      return;
+    }
     outbox_.push_back({request, std::move(command)});
   }
   requestReady_.Set();
@@ -181,7 +206,7 @@ void CComLink::WriterThread() {
       if (next.command->serial != next.request->GetSerial()) continue;
       ClearReceiveLocked();
       sent_ = next;
-      SendBytes(next.command->bytes.data(), next.command->bytes.size());
+      if (!SendBytes(next.command->bytes.data(), next.command->bytes.size())) ChangeState(PortState::Lost);
     }
     outboxEmptied_.notify_all();
   }
@@ -197,6 +222,13 @@ void CComLink::ReaderThread() {
       // This thread also takes the bytes from the port: one hand-over less
       // on every reply.
       const long n = control_->Input(input, sizeof input, 100);
+      if (n < 0) {
+        // Hung up or failed: nothing will come any more. The thread ends;
+        // closing the link collects it.
+        std::lock_guard lock(lock_);
+        ChangeState(PortState::Lost);
+        break;
+      }
       if (n > 0) OnComm(input, static_cast<std::size_t>(n));
       if (!dataReceived_.IsSet()) continue;
     } else {

@@ -3,6 +3,10 @@
 // current request's bytes, a reader thread that cuts replies out of what the
 // port received and posts them to the request's reply window.
 //
+// A port that hangs up (the board unplugged or switched off) or fails a read
+// or a write is lost until the link is closed: every request waiting on it,
+// and every one handed over later, learns at once that no reply will come.
+//
 // The threads post only through handles of the windows (platform/Messages.h),
 // so a window may go before the link. A request handed to Submit is used by
 // both threads: it must outlive them (Close, or the link's destruction).
@@ -33,9 +37,15 @@ class CComLink {
   CComLink(const CComLink&) = delete;
   CComLink& operator=(const CComLink&) = delete;
 
+  // Closed; Open with both threads running; Lost: open, but the port hung up
+  // or failed, so nothing will be answered any more.
+  enum class PortState { Closed, Open, Lost };
+
   int Open(int port);
   int Close();
+  // The port is open and answers can still come.
   bool IsOpen() const;
+  PortState State() const { return state_.load(); }
   // Makes the request current and wakes the writer; null only clears it.
   // The command is the one carried by the submit message (default: the
   // request's current one). The writer sends it only when it is still the
@@ -65,6 +75,8 @@ class CComLink {
   void PostReply(const BYTE* data, int length, bool overflow);
   bool WaitStopped(int rounds);
   void ClearReceiveLocked();
+  // Every change of the port's state, under lock_.
+  void ChangeState(PortState next);
 
   std::atomic<platform::MessageTarget*> notifyWnd_{nullptr};
   CommControl* control_;
@@ -79,7 +91,7 @@ class CComLink {
   std::atomic<int> running_{0};
   platform::Event dataReceived_{true, false};
   platform::Event requestReady_{true, false};
-  std::atomic<int> opened_{0};
+  std::atomic<PortState> state_{PortState::Closed};  // written by ChangeState only
   std::atomic<bool> readerStopped_{true};
   std::atomic<bool> writerStopped_{true};
   std::atomic<std::uint32_t> lastHandKey_{0};

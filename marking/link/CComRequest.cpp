@@ -19,7 +19,7 @@ void CComRequest::Prepare(int type, const BYTE* data, int length, platform::Mess
     std::lock_guard lock(mutex_);
     command->serial = nextSerial_++;
     command_ = std::move(command);
-    success_ = failure_ = false;
+    success_ = failure_ = portLost_ = false;
     replyLength_ = 0;
     overflow_ = false;
     reply_.fill(0);
@@ -32,14 +32,47 @@ void CComRequest::Signal(int ok) {
   else SetFailureEvent();
 }
 
-bool CComRequest::SignalReply(const platform::Message& reply, int ok) {
+bool CComRequest::SignalReply(const platform::Message& reply, int ok, const std::function<void()>& alongside) {
   const ComReply* r = ReplyOf(reply);
   {
     std::lock_guard lock(mutex_);
     if (r && r->serial != command_->serial) return false;
+    if (alongside) alongside();
+    (ok ? success_ : failure_) = true;
   }
-  Signal(ok);
+  cv_.notify_all();
   return true;
+}
+
+bool CComRequest::SignalPortLost(std::uint64_t serial) {
+  {
+    std::lock_guard lock(mutex_);
+    if (serial != command_->serial) return false;
+    portLost_ = true;
+  }
+  cv_.notify_all();
+  return true;
+}
+
+CComRequest::Outcome CComRequest::WaitOutcome(std::uint64_t serial, platform::Clock& clock,
+                                              std::int64_t deadlineMicros,
+                                              const std::function<bool()>& interrupted) const {
+  auto outcome = [&] {
+    if (command_->serial != serial) return Outcome::Replaced;
+    if (success_) return Outcome::Success;
+    if (portLost_) return Outcome::PortLost;
+    if (failure_) return Outcome::Failure;
+    return Outcome::Pending;
+  };
+  std::unique_lock lock(mutex_);
+  clock.WaitUntil(cv_, lock, deadlineMicros, [&] { return outcome() != Outcome::Pending || interrupted(); });
+  return outcome();
+}
+
+void CComRequest::Nudge() const {
+  // Through the lock: a waiter between its look and its sleep cannot miss it.
+  { std::lock_guard lock(mutex_); }
+  cv_.notify_all();
 }
 
 int CComRequest::GetType() const {
@@ -140,10 +173,10 @@ int CComRequest::WaitEither(std::chrono::milliseconds timeout, std::uint64_t ser
   std::unique_lock lock(mutex_);
   if (serial == 0) serial = command_->serial;
   cv_.wait_for(lock, std::max(timeout, std::chrono::milliseconds(0)),
-               [&] { return success_ || failure_ || command_->serial != serial; });
+               [&] { return success_ || failure_ || portLost_ || command_->serial != serial; });
   if (command_->serial != serial) return 0;
   if (success_) return 1;
-  if (failure_) return 0;
+  if (failure_ || portLost_) return 0;
   return -1;
 }
 

@@ -11,10 +11,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
@@ -64,7 +66,9 @@ class CComRequest {
   void Signal(int ok);
   // Signal for the reply carried by a reply message: ignored (false) when the
   // request has been prepared again since that reply's command went out.
-  bool SignalReply(const platform::Message& reply, int ok);
+  // `alongside` runs under the request's lock just before the signal, so a
+  // waiter sees what it writes together with the outcome, never apart.
+  bool SignalReply(const platform::Message& reply, int ok, const std::function<void()>& alongside = {});
 
   int GetType() const;
   const BYTE* GetData() const;  // the request's own copy; valid until the next Prepare
@@ -85,6 +89,21 @@ class CComRequest {
   // the 256-byte buffer are not stored and mark the reply overflowed.
   bool AppendReply(std::uint64_t serial, const BYTE* data, int length);
   bool MarkOverflow(std::uint64_t serial);
+
+  // The link's side when the port hangs up or fails: preparation `serial`
+  // can never be answered, and its waiter learns it at once. False when the
+  // request was prepared again meanwhile.
+  bool SignalPortLost(std::uint64_t serial);
+
+  // What a wait for one preparation found.
+  enum class Outcome { Pending, Success, Failure, PortLost, Replaced };
+  // Waits until preparation `serial` has an outcome, `interrupted()` holds or
+  // `clock` reads deadlineMicros (Pending on the last two). Success is looked
+  // at first; a request prepared again meanwhile is Replaced. Whoever makes
+  // `interrupted()` true calls Nudge.
+  Outcome WaitOutcome(std::uint64_t serial, platform::Clock& clock, std::int64_t deadlineMicros,
+                      const std::function<bool()>& interrupted) const;
+  void Nudge() const;
 
   // The two manual-reset events.
   void SetSuccessEvent();
@@ -108,6 +127,7 @@ class CComRequest {
   bool overflow_ = false;
   bool success_ = false;
   bool failure_ = false;
+  bool portLost_ = false;
   std::uint64_t nextSerial_ = 1;
 };
 

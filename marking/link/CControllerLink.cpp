@@ -1,16 +1,27 @@
 #include "marking/link/CControllerLink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "document/geometry/MarkStopWatch.h"
 #include "document/geometry/SharedState.h"
 #include "marking/link/LinkMessages.h"
+#include "platform/Clock.h"
 #include "platform/Prompt.h"
+
+namespace {
+
+bool StopBitsSet() { return (MarkStatusWord.load() & (MSW_STOP_REQUEST | MSW_STOP_CONFIRMED)) != 0; }
+
+}  // namespace
 
 CControllerLink::CControllerLink(ILinkHost* host, platform::MessageTarget* replyWnd)
     : host_(host), replyWnd_(replyWnd) {}
+
+platform::Clock& CControllerLink::ClockRef() const { return clock_ ? *clock_ : platform::CurrentClock(); }
 
 void CControllerLink::SetDone() {
   if (workerDone_) workerDone_->store(1);
@@ -33,12 +44,42 @@ void CControllerLink::PostCommand(int type, const BYTE* data, int length) {
   if (!target || !target->Post(request->MakeSubmitMessage(WM_COM_REQUEST))) request->Signal(0);
 }
 
-int CControllerLink::WaitReply(int timeoutMs) {
-  const auto scaled = std::chrono::milliseconds(static_cast<long long>(timeoutMs * timeoutScale_));
-  return host_->GetComRequest()->WaitEither(scaled, waitingSerial_.load()) == 1;
+CControllerLink::WaitResult CControllerLink::WaitReply(int timeoutMs) {
+  CComRequest* request = host_->GetComRequest();
+  const std::uint64_t serial = waitingSerial_.load();
+  platform::Clock& clock = ClockRef();
+  const std::int64_t deadline =
+      clock.NowMicros() + static_cast<std::int64_t>(std::max(timeoutMs, 0) * timeoutScale_ * 1000.0);
+  // A stop request wakes the wait at once.
+  MarkStopWatch watch([request] { request->Nudge(); });
+  // Set while the stop bits that stand now have had their question.
+  bool asked = false;
+  for (;;) {
+    const CComRequest::Outcome outcome =
+        request->WaitOutcome(serial, clock, deadline, [&asked] { return !asked && StopBitsSet(); });
+    switch (outcome) {
+      case CComRequest::Outcome::Success: return WaitResult::Good;
+      case CComRequest::Outcome::Failure:
+      case CComRequest::Outcome::Replaced: return WaitResult::Bad;
+      case CComRequest::Outcome::PortLost: return WaitResult::PortLost;
+      case CComRequest::Outcome::Pending: break;
+    }
+    if (!asked && StopBitsSet()) {
+      asked = true;
+      if (stopQuestion_ && stopQuestion_()) return WaitResult::Stopped;
+      // A No takes the bits back, and the next stop asks again; a reply that
+      // came meanwhile is found at the top.
+      asked = StopBitsSet();
+      continue;
+    }
+    if (clock.NowMicros() >= deadline) return WaitResult::TimedOut;
+  }
 }
 
 int CControllerLink::SendCommand(int type, const BYTE* data, int length, int timeoutMs) {
+  // The operator gave up on a port that has gone: nothing more is tried on it.
+  endedByOperator_ = linkGivenUp.load() && !host_->IsLinkOpen();
+  if (endedByOperator_) return 0;
   const bool framed = host_->GetProtocolVariant() == PROTOCOL_FRAMED;
   commFailed = 0;
   lastStreamOk = 1;
@@ -51,8 +92,15 @@ int CControllerLink::SendCommand(int type, const BYTE* data, int length, int tim
       lastStreamOk = 1;
       if (resynchronise) PostCommand(type, resync, kRecordSize);
       else PostCommand(type, data, length);
-      const int result = WaitReply(timeoutMs);
-      if (!resendAsked && (!framed || lastStreamOk)) return result;
+      const WaitResult result = WaitReply(timeoutMs);
+      if (result == WaitResult::Stopped) {
+        stoppedInWait = 1;
+        endedByOperator_ = true;
+        return 0;
+      }
+      // A lost port fails each try at once, so the question comes within moments.
+      if (result == WaitResult::PortLost) continue;
+      if (!resendAsked && (!framed || lastStreamOk)) return result == WaitResult::Good ? 1 : 0;
     }
     // Asked from the worker: the prompt marshals the box to the UI thread.
     const int answer = platform::MessageBox("Data comunicate error,are you want retry?", "Vendrik",
@@ -60,6 +108,7 @@ int CControllerLink::SendCommand(int type, const BYTE* data, int length, int tim
     if (answer != IDYES) {
       commFailed = 1;
       linkGivenUp = 1;
+      endedByOperator_ = true;
       return 0;
     }
   }
@@ -82,9 +131,12 @@ void CControllerLink::OnComReply(const platform::Message& message) {
   if (overflow) v.good = v.resend = v.stop = false;
   if (framed) resendAsked = v.resend ? 1 : 0;
   if (v.originStatus >= 0) originStatus = v.originStatus;
-  if (v.stop) MarkStatusWord.fetch_or(MSW_STOP_REQUEST);
   if (framed) lastStreamOk = type == COM_STREAM ? (v.good ? 1 : 0) : 1;
-  request->SignalReply(message, v.good ? 1 : 0);
+  // The board's stop comes with its good reply: the job asks after the wait,
+  // so the wait must never see the one without the other.
+  request->SignalReply(message, v.good ? 1 : 0, [&v] {
+    if (v.stop) MarkStatusWord.fetch_or(MSW_STOP_REQUEST);
+  });
 }
 
 int CControllerLink::SendStreamCommand(const BYTE* data, int length, int timeoutMs) {
@@ -140,6 +192,11 @@ int CControllerLink::BackToOrigin(bool endStreamFirst) {
     for (auto& counter : AxisStepCounters) counter = 0;
     SetDone();
     return 1;
+  }
+  if (endedByOperator_) {
+    // Stopped, or given up: no axis is to blame.
+    SetDone();
+    return 0;
   }
   const int e = mask ^ (originStatus.load() >> 2);
   if (e & 0x01) platform::MessageBox("X back origin error!");

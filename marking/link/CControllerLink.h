@@ -4,6 +4,11 @@
 // and waits for the verdict; judges replies on the UI thread; retries up to
 // five times and then asks the operator. The controller window owns one and
 // routes its WM_COM_REQUEST messages to OnComReply.
+//
+// A wait for a reply ends on the reply, on its time-out (on the controller's
+// clock), at once when the port is lost (a try that failed: after five the
+// operator is asked whether to retry), or when a stop request comes and the
+// stop question installed by the controller says to stop.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -12,6 +17,10 @@
 #include "marking/link/ILinkHost.h"
 #include "marking/link/WireProtocol.h"
 #include "platform/Messages.h"
+
+namespace platform {
+class Clock;
+}
 
 class CControllerLink {
  public:
@@ -31,10 +40,19 @@ class CControllerLink {
   // Simulated boards answer at once: tests shorten every time-out by this
   // factor. 1 for a real board.
   void SetTimeoutScale(double scale) { timeoutScale_ = scale; }
+  // The clock of the time-outs; null: the process clock.
+  void SetClock(platform::Clock* clock) { clock_ = clock; }
+  // Asked on the waiting thread when a stop is requested while a command
+  // waits for its reply (once for each request): true ends the wait, and the
+  // command fails; false waits on, and a reply that came meanwhile counts.
+  void SetStopQuestion(std::function<bool()> question) { stopQuestion_ = std::move(question); }
+
+  // How a wait for a reply ended.
+  enum class WaitResult { Good, Bad, TimedOut, PortLost, Stopped };
 
   int SendCommand(int type, const BYTE* data, int length, int timeoutMs);
   void PostCommand(int type, const BYTE* data, int length);
-  int WaitReply(int timeoutMs);
+  WaitResult WaitReply(int timeoutMs);
   // The handler of WM_COM_REQUEST on the controller window.
   void OnComReply(const platform::Message& message);
   int SendStreamCommand(const BYTE* data, int length, int timeoutMs = CommandTimeoutMs(COM_STREAM));
@@ -59,12 +77,15 @@ class CControllerLink {
   std::atomic<int> linkGivenUp{0};
   std::atomic<int> streamOpen{0};
   std::atomic<int> originStatus{0};  // last status byte of an origin command
+  // The operator stopped while a command waited: the board has not been told.
+  std::atomic<int> stoppedInWait{0};
 
   CCriticalSection& Lock() { return lock_; }
 
  private:
   int BoardType() const { return boardType_ ? boardType_() : 1; }
   void SetDone();
+  platform::Clock& ClockRef() const;
 
   ILinkHost* host_;
   platform::MessageTarget* replyWnd_;
@@ -75,4 +96,9 @@ class CControllerLink {
   BYTE buffer_[kCommandBufferSize] = {};
   std::atomic<std::uint64_t> waitingSerial_{0};
   double timeoutScale_ = 1.0;
+  platform::Clock* clock_ = nullptr;
+  std::function<bool()> stopQuestion_;
+  // The last command ended by the operator: a stop, or No to the retry
+  // question (the thread that sends).
+  bool endedByOperator_ = false;
 };

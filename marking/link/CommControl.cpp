@@ -2,9 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
-#include <algorithm>
-#include <chrono>
 
 struct SerialCommControl::Impl {
   Resolver resolver;
@@ -80,17 +77,9 @@ bool SerialCommControl::Output(const BYTE* data, std::size_t length) {
 void SerialCommControl::SetReceiveHandler(ReceiveHandler) {}
 
 long SerialCommControl::Input(BYTE* buffer, std::size_t max, int timeoutMs) {
-  if (!impl_->open) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 10)));
-    return 0;
-  }
+  if (!impl_->open) return -1;
   const long n = impl_->serial.Read(buffer, max, timeoutMs);
-  if (n < 0) {
-    // A failed device: keep the reader from spinning until the link closes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 10)));
-    return 0;
-  }
-  return n;
+  return n < 0 ? -1 : n;
 }
 
 void SerialCommControl::WakeInput() { impl_->serial.Wake(); }

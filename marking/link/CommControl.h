@@ -25,7 +25,9 @@ class CommControl {
   // A control that raises comm events calls the handler with received bytes.
   virtual void SetReceiveHandler(ReceiveHandler handler) = 0;
   // A control that is read instead: the link's reader thread waits in Input
-  // for bytes (up to timeoutMs) and WakeInput makes it return at once.
+  // for bytes (up to timeoutMs) and WakeInput makes it return at once. Input
+  // returns the count, 0 on time-out or wake, -1 when the port hung up or
+  // failed (nothing will come any more).
   virtual bool IsPolled() const { return false; }
   virtual long Input(BYTE* /*buffer*/, std::size_t /*max*/, int /*timeoutMs*/) { return 0; }
   virtual void WakeInput() {}

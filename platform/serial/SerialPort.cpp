@@ -155,12 +155,8 @@ long SerialPort::Read(void* buffer, std::size_t max, int timeoutMs) {
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
     return -1;
   }
-  if (p[0].revents & (POLLERR | POLLNVAL)) return -1;
-  if (p[0].revents & POLLHUP) {
-    // A pseudo-terminal without its other side: nothing to read yet.
-    ::usleep(1000);
-    return 0;
-  }
+  // A hung-up device reports it for ever: nothing will come any more.
+  if (p[0].revents & (POLLERR | POLLNVAL | POLLHUP)) return -1;
   return 0;
 }
 

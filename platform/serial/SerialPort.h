@@ -29,7 +29,8 @@ class SerialPort {
   bool Write(const void* data, std::size_t length);
   // Waits up to timeoutMs (negative: no limit) for bytes and reads what is
   // there, at most max. Returns the count, 0 on time-out or Wake(), -1 when
-  // the port is closed or failed.
+  // the port is closed or failed: a read error, or a device that hung up
+  // (unplugged, or the other side of a pseudo-terminal closed).
   long Read(void* buffer, std::size_t max, int timeoutMs);
   // Makes a Read that is waiting on another thread return at once.
   void Wake();

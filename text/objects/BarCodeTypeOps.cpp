@@ -1,4 +1,5 @@
 // Dispatch table of the barcode (type 19).
+#include "document/geometry/MarkStopWatch.h"
 #include "document/geometry/SharedState.h"
 #include "platform/Prompt.h"
 #include "text/objects/CObjBarCode.h"
@@ -42,7 +43,7 @@ const CObjTypeOps& BarCodeTypeOps() {
       // ask the job to stop as the stop key does.
       if (Code(o).GetDotCount() > 0) return;
       platform::MessageBox(kBarCodeEncodeError);
-      MarkStatusWord.fetch_or(MSW_STOP_REQUEST);
+      RequestMarkStop();
     };
     t.copy = [](CObjElement& dst, CObjBase& dstObj, const CObjElement&, const CObjBase& srcObj) {
       CObjBarCode& code = Code(dstObj);

@@ -88,6 +88,7 @@ const Fault* BoardSimulator::NextReplyFault() {
 }
 
 void BoardSimulator::Emit(Bytes bytes, const Fault* fault) {
+  if (silent_) return;
   int delay = 0;
   if (fault) {
     switch (fault->kind) {
@@ -107,6 +108,11 @@ void BoardSimulator::Emit(Bytes bytes, const Fault* fault) {
   }
   ++repliesSent_;
   if (output_) output_(bytes, delay);
+}
+
+void BoardSimulator::SetSilent(bool silent) {
+  std::lock_guard lock(mutex_);
+  silent_ = silent;
 }
 
 bool BoardSimulator::ReleaseHeld() {

@@ -68,6 +68,9 @@ class BoardSimulator {
   void QueueFault(Fault fault);
   // Sends the replies held back so far, in order; false when none was.
   bool ReleaseHeld();
+  // A board that stopped answering: it still takes every command, and
+  // answers none of them while silent.
+  void SetSilent(bool silent);
   // The machine's start key: the framed "HKEY" report.
   void SendHandKey();
   void SetVariant(Variant variant);
@@ -117,6 +120,7 @@ class BoardSimulator {
   int checksumErrors_ = 0;
   int repliesSent_ = 0;
   std::vector<Bytes> held_;
+  bool silent_ = false;
 };
 
 const char* FaultName(FaultKind kind);

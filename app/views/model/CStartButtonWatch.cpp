@@ -1,5 +1,6 @@
 #include "app/views/model/CStartButtonWatch.h"
 
+#include "document/geometry/MarkStopWatch.h"
 #include "document/geometry/SharedState.h"
 #include "marking/link/LinkMessages.h"
 #include "platform/Clock.h"
@@ -71,7 +72,7 @@ void CStartButtonWatch::Run() {
     }
     if (!released) return;  // stopped while held
     if (MarkStatusWord.load() & MSW_MARKING) {
-      MarkStatusWord.fetch_or(MSW_STOP_REQUEST | MSW_STOP_CONFIRMED);
+      RequestMarkStop(MSW_STOP_REQUEST | MSW_STOP_CONFIRMED);
     } else {
       if (view_ != nullptr) view_->PostMessage(WM_HARD_START);
       ignore = kIgnorePolls;

@@ -11,6 +11,7 @@
 #include "app/core/CommandIds.h"
 #include "app/views/model/CVendrikViewModel.h"
 #include "document/doc/CVendrikDoc.h"
+#include "document/geometry/MarkStopWatch.h"
 #include "document/geometry/SharedHelpers.h"
 #include "document/geometry/SharedState.h"
 #include "document/objects/CObjElement.h"
@@ -136,7 +137,7 @@ void CVendrikViewModel::RegisterMarkingCommands() {
   AddCommand(cmd::ID_MARK_BORDER, start(MARK_MODE_BORDER, 1), hasObjects);
   AddCommand(cmd::ID_MARK_ORBIT, start(MARK_MODE_ORBIT, 1), hasObjects);
   AddCommand(cmd::ID_MARK_MAX_BORDER, start(MARK_MODE_MAX_BORDER, 1), hasObjects);
-  AddCommand(cmd::ID_PAUSE_MARK, [] { MarkStatusWord.fetch_or(MSW_STOP_REQUEST); });
+  AddCommand(cmd::ID_PAUSE_MARK, [] { RequestMarkStop(); });
   AddCommand(cmd::ID_JUMP_WAITING, [] { MarkStatusWord.fetch_or(MSW_END_PAUSE); });
   AddCommand(cmd::ID_PERMIT_MARK, [this] { TogglePermitMark(); });
 

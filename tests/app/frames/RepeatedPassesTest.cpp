@@ -3,16 +3,19 @@
 // parameter record's "Work style..." page, "Start mark(S)" from the Mark menu,
 // the red countdown in the layout view during the wait between passes, and
 // "Pause marking" from the tool bar in that wait, which asks whether to stop;
-// and the stop keys pressed while a job waits out its start delay, wherever
-// the focus was left.
+// the stop keys pressed while a job waits out its start delay, wherever the
+// focus was left; and jobs whose board is unplugged, falls silent or is only
+// slow while they wait for it.
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -38,13 +41,19 @@
 #include "document/objects/CObjElement.h"
 #include "document/params/CDrawProperity.h"
 #include "marking/controller/CMarkControlWnd.h"
+#include "marking/controller/ControllerMessages.h"
+#include "marking/link/CComRequest.h"
+#include "marking/widgets/CColorProgressCtrl.h"
 #include "platform/Clock.h"
 #include "platform/DeviceContext.h"
 #include "platform/FileDialog.h"
+#include "platform/Prompt.h"
 #include "platform_qt/QtPumpHook.h"
 #include "properties/link/CProperityView.h"
 #include "properties/sheet/CObjProperitySheet.h"
 #include "tests/app/frames/BoardJobFixture.h"
+#include "tests/app/frames/LayoutWindowFixture.h"
+#include "tests/support/WaitFor.h"
 #include "tools/boardsim/BoardSimRunner.h"
 #include "tools/boardsim/BoardSimulator.h"
 #include "values/ShellValues.h"
@@ -74,6 +83,30 @@ class HeldClock : public platform::Clock {
     offsetTicks_ += static_cast<std::int64_t>(micros / 1e6 * static_cast<double>(real_.CounterFrequency()));
   }
   void SleepMicros(double micros) override { real_.SleepMicros(micros); }
+  // The link's waits for the board: each one's time-out as it began, and how
+  // often the waits have looked at the time.
+  bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, std::int64_t deadlineMicros,
+                 const std::function<bool()>& done) override {
+    {
+      std::lock_guard held(mutex_);
+      timeOuts_.push_back(deadlineMicros - NowMicros());
+    }
+    while (!done()) {
+      if (NowMicros() >= deadlineMicros) return false;
+      ++looks_;
+      cv.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  std::vector<std::int64_t> TimeOuts() const {
+    std::lock_guard lock(mutex_);
+    return timeOuts_;
+  }
+  int Looks() const { return looks_.load(); }
+  // The time moves on at once.
+  void Jump(double seconds) {
+    offsetTicks_ += static_cast<std::int64_t>(seconds * static_cast<double>(real_.CounterFrequency()));
+  }
   // Held waits so far, and whether one holds now.
   int Held() const {
     std::lock_guard lock(mutex_);
@@ -104,6 +137,8 @@ class HeldClock : public platform::Clock {
   int waiting_ = 0;
   int released_ = 0;
   bool open_ = false;
+  std::vector<std::int64_t> timeOuts_;
+  std::atomic<int> looks_{0};
 };
 
 std::string SecondsLeft(int n) { return "\xE5\x89\xA9 " + std::to_string(n) + " \xE7\xA7\x92"; }
@@ -357,3 +392,243 @@ INSTANTIATE_TEST_SUITE_P(Keys, StopKeyTest,
                                            StopKey{"EnterAfterRecentOpen", Qt::Key_Return, PageGoneBy::RecentOpen},
                                            StopKey{"EscapeAfterUndo", Qt::Key_Escape, PageGoneBy::Undo}),
                          [](const ::testing::TestParamInfo<StopKey>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A prompt that can act while a question is open (as the operator might take
+// a while to answer), then answers from its script.
+class ActingPrompt : public platform::ScriptedPrompt {
+ public:
+  int Ask(const platform::PromptRequest& request) override {
+    std::function<void()> act;
+    {
+      std::lock_guard lock(mutex_);
+      act = std::move(whileOpen_);
+      whileOpen_ = nullptr;
+    }
+    if (act) act();
+    return ScriptedPrompt::Ask(request);
+  }
+  // Runs on the asking thread while the next question is open.
+  void WhileNextQuestionIsOpen(std::function<void()> act) {
+    std::lock_guard lock(mutex_);
+    whileOpen_ = std::move(act);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::function<void()> whileOpen_;
+};
+
+constexpr const char* kRetryQuestion = "Data comunicate error,are you want retry?";
+constexpr const char* kStopQuestion = "Are you terminated marking";
+
+// A job of one line on the simulated board. Its replies are numbered as the
+// board gives them: 1 "HH", 2 "PARA", 3 "RR", 4 "MM", 5 the jump to the line,
+// 6 the line itself.
+constexpr int kOriginReply = 3;
+constexpr int kLineReply = 6;
+
+class LostBoardTest : public HeldJobTest {
+ protected:
+  void SetUp() override {
+    HeldJobTest::SetUp();
+    prompt_ = acting_;
+    platform::SetPrompt(acting_);
+    clock_->Open();  // nothing of these jobs is held but what the board holds
+  }
+  // A new layout with a line, the link up.
+  void SetUpOneLine() {
+    StartWithNewLayout();
+    CProperityView* link = Child()->PropertyPane()->View();
+    ASSERT_TRUE(PumpQtUntil([link] { return link->GetProtocolVariant() >= 0; }));
+    DrawTwoPoint(cmd::ID_ADD_LINE, Px(-10, 0), Px(10, 0));
+    ASSERT_EQ(Count(), 2);
+  }
+  // Until the board has the command whose reply it holds.
+  bool UntilBoardHolds(int reply) {
+    return PumpQtUntil([this, reply] {
+      return reply == kLineReply ? board_.Moves().size() >= 2 : BoardCount("RR") >= 1;
+    });
+  }
+  bool UntilJobEnds() {
+    CMainFrame* frame = app_->MainFrame();
+    return PumpQtUntil([frame] {
+      return frame->MarkControl()->EndMarkingCalls() >= 1 && (MarkStatusWord.load() & MSW_MARKING) == 0;
+    });
+  }
+  // Waits for the board with this time-out begun since the from-th wait.
+  int WaitsWithTimeOut(double seconds, std::size_t from = 0) const {
+    const auto timeOuts = clock_->TimeOuts();
+    int seen = 0;
+    for (std::size_t i = from; i < timeOuts.size(); ++i)
+      seen += timeOuts[i] > (seconds - 1) * 1e6 && timeOuts[i] <= seconds * 1e6 ? 1 : 0;
+    return seen;
+  }
+  bool UntilWaitWithTimeOut(double seconds, int n = 1, std::size_t from = 0) {
+    return PumpQtUntil([this, seconds, n, from] { return WaitsWithTimeOut(seconds, from) >= n; });
+  }
+  // Runs `act` on the user-interface thread as soon as `ready()` holds, also
+  // inside a wait that handles the events itself (the return home at a job's end).
+  void WhenReady(std::function<bool()> ready, std::function<void()> act) {
+    auto* timer = new QTimer(app_->MainFrame());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ready = std::move(ready), act = std::move(act)] {
+      if (!ready()) return;
+      timer->stop();
+      act();
+    });
+    timer->start(1);
+  }
+  int ProgressBarsShown() const {
+    CMainFrame* frame = app_->MainFrame();
+    int n = 0;
+    for (int pane : {ID_PANE_PROGRESS_TOTAL, ID_PANE_PROGRESS_LOCAL})
+      n += static_cast<int>(frame->Pane(pane)->findChildren<CColorProgressCtrl*>().size());
+    return n;
+  }
+  // What every job's end leaves: the bars gone, Start free again, no stop pending.
+  void ExpectEndedAsAnyJob() {
+    EXPECT_EQ(ProgressBarsShown(), 0);
+    app_->MainFrame()->UpdateCommandUI();
+    EXPECT_TRUE(Action(cmd::ID_START_MARK)->isEnabled());
+    EXPECT_FALSE(Action(cmd::ID_START_MARK)->isChecked());
+    EXPECT_EQ(MarkStatusWord.load() & (MSW_STOP_REQUEST | MSW_STOP_CONFIRMED), 0u);
+  }
+  std::vector<std::string> TextsAsked() const { return acting_->Texts(); }
+
+  std::shared_ptr<ActingPrompt> acting_ = std::make_shared<ActingPrompt>();
+};
+
+// Where the board's side of the line is closed, and the operator's answers to
+// the retry question.
+struct HangUpCase {
+  const char* name;
+  int heldReply;
+  std::vector<int> answers;
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
+
+class HangUpTest : public LostBoardTest, public ::testing::WithParamInterface<HangUpCase> {};
+
+}  // namespace
+
+// The board is unplugged while the job waits for it: its side of the line is
+// closed. The waiting command fails at once, its five tries with it, and the
+// operator is asked whether to retry (Yes tries five times more, and asks
+// again); No ends the job as any job ends, with nothing counted or recorded
+// and no home return on a line that is gone.
+TEST_P(HangUpTest, UnpluggedBoardIsToldAtOnceAndNoEndsTheJob) {
+  const HangUpCase& c = GetParam();
+  SetUpOneLine();
+  CMainFrame* frame = app_->MainFrame();
+  const int marked = frame->MarkControl()->successCount.load();
+  board_.QueueFault({boardsim::FaultKind::Hold, c.heldReply});
+  for (int answer : c.answers) acting_->QueueAnswer(answer);
+  StartFromTheMarkMenu();
+  ASSERT_TRUE(UntilBoardHolds(c.heldReply)) << JobState();
+  ASSERT_TRUE(TextsAsked().empty());
+
+  runner_.Stop();
+  ASSERT_TRUE(UntilJobEnds()) << JobState();
+  EXPECT_EQ(TextsAsked(), std::vector<std::string>(c.answers.size(), kRetryQuestion))
+      << "asked, and nothing else said (no origin error either)";
+  EXPECT_EQ(frame->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("0/1次"));
+  EXPECT_EQ(frame->MarkControl()->successCount.load(), marked);
+  ExpectEndedAsAnyJob();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Where, HangUpTest,
+    ::testing::Values(HangUpCase{"WhileTheLineIsMarked", kLineReply, {IDNO}},
+                      HangUpCase{"WhileTheHeadGoesHome", kOriginReply, {IDNO}},
+                      HangUpCase{"RetriedOnceThenGivenUp", kLineReply, {IDYES, IDNO}}),
+    [](const ::testing::TestParamInfo<HangUpCase>& info) { return std::string(info.param.name); });
+
+// The board stops answering while the head marks the line. Escape asks
+// whether to stop at once, not when the ten minutes of the wait are over;
+// Yes ends the job: the board is told to pause, and aborted when it does not
+// answer that either. The return home then waits for the silent board, and
+// Space asks there too.
+TEST_F(LostBoardTest, SilentBoardAsksAtTheStopKeyAndYesEndsTheJob) {
+  SetUpOneLine();
+  board_.QueueFault({boardsim::FaultKind::Hold, kLineReply});
+  acting_->QueueAnswer(IDYES);
+  acting_->QueueAnswer(IDYES);
+  StartFromTheMarkMenu();
+  ASSERT_TRUE(UntilBoardHolds(kLineReply)) << JobState();
+  board_.SetSilent(true);
+  const std::size_t before = board_.Commands().size();
+  const std::size_t waitsBefore = clock_->TimeOuts().size();
+
+  QTest::keyClick(app_->MainFrame()->windowHandle(), Qt::Key_Escape);
+  ASSERT_TRUE(PumpQtUntil([this] { return !TextsAsked().empty(); })) << JobState();
+  EXPECT_EQ(TextsAsked(), std::vector<std::string>{kStopQuestion});
+  // The pause goes unanswered for its three seconds.
+  ASSERT_TRUE(UntilWaitWithTimeOut(3, 1, waitsBefore)) << JobState();
+  ASSERT_TRUE(PumpQtUntil([this] { return BoardCount("PAUSE") == 1; })) << JobState();
+  // Home: the two minutes of the return are waited for, until the stop key.
+  WhenReady([this, waitsBefore] { return WaitsWithTimeOut(120, waitsBefore) >= 1 && BoardCount("RR") == 2; },
+            [this] { QTest::keyClick(app_->MainFrame()->windowHandle(), Qt::Key_Space); });
+  clock_->Jump(3);
+  ASSERT_TRUE(UntilJobEnds()) << JobState();
+
+  EXPECT_EQ(TextsAsked(), (std::vector<std::string>{kStopQuestion, kStopQuestion})) << "no origin error";
+  // The silent board is aborted: its stream is not ended, which would wait
+  // ten minutes more. (The abort's bytes go unawaited; a command that follows
+  // at once may take their place on the line.)
+  EXPECT_EQ(WaitsWithTimeOut(600), 2) << "the jump's and the line's only";
+  auto commands = board_.Commands();
+  commands.erase(commands.begin(), commands.begin() + static_cast<long>(before));
+  std::erase(commands, std::string("ABORT"));
+  EXPECT_EQ(commands, (std::vector<std::string>{"PAUSE", "RR"})) << JobState();
+  EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("0/1次"));
+  ExpectEndedAsAnyJob();
+}
+
+// The board is slow to finish the line: the stop key asks, and while the
+// question is open the board answers. No takes that answer, and the job goes
+// on to its end as if nothing had been asked.
+TEST_F(LostBoardTest, NoToTheStopKeyKeepsTheReplyThatCameMeanwhile) {
+  SetUpOneLine();
+  CComRequest* request = Child()->PropertyPane()->View()->GetComRequest();
+  board_.QueueFault({boardsim::FaultKind::Hold, kLineReply});
+  acting_->QueueAnswer(IDNO);
+  std::atomic<bool> answered{false};
+  acting_->WhileNextQuestionIsOpen([&] {
+    board_.ReleaseHeld();
+    answered = WaitUntil([request] { return request->IsSuccessSet(); });
+  });
+  StartFromTheMarkMenu();
+  ASSERT_TRUE(UntilBoardHolds(kLineReply)) << JobState();
+
+  QTest::keyClick(app_->MainFrame()->windowHandle(), Qt::Key_Escape);
+  ASSERT_TRUE(UntilJobEnds()) << JobState();
+  EXPECT_TRUE(answered.load()) << "the board answered while the question was open";
+  EXPECT_EQ(TextsAsked(), std::vector<std::string>{kStopQuestion});
+  EXPECT_EQ(board_.Moves().size() > 2, true) << "the corner move after the line went out";
+  EXPECT_EQ(BoardCount("PAUSE"), 0);
+  EXPECT_EQ(BoardCount("END"), 1);
+  EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("1/1次"));
+  ExpectEndedAsAnyJob();
+}
+
+// A board that is only slow keeps the ten minutes a move may take: held for
+// nearly all of them, its late answer finishes the job, and nobody was asked.
+TEST_F(LostBoardTest, SlowBoardKeepsTheTimeOfAMove) {
+  SetUpOneLine();
+  board_.QueueFault({boardsim::FaultKind::Hold, kLineReply});
+  StartFromTheMarkMenu();
+  ASSERT_TRUE(UntilBoardHolds(kLineReply)) << JobState();
+  ASSERT_TRUE(UntilWaitWithTimeOut(600, 2)) << "the jump's and the line's" << JobState();
+  const int looks = clock_->Looks();
+  clock_->Jump(599.5);
+  ASSERT_TRUE(PumpQtUntil([&] { return clock_->Looks() > looks + 2; })) << "the wait saw the time move on";
+  EXPECT_NE(MarkStatusWord.load() & MSW_MARKING, 0u);
+
+  ASSERT_TRUE(board_.ReleaseHeld());
+  ASSERT_TRUE(UntilJobEnds()) << JobState();
+  EXPECT_TRUE(TextsAsked().empty());
+  EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("1/1次"));
+  ExpectEndedAsAnyJob();
+}

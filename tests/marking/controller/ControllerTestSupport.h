@@ -1,7 +1,8 @@
 #pragma once
 // Shared pieces of the controller tests: the simulated port space and clock
-// installed for a test, a parameter record with defaults, and a link owner
-// that plays an always-agreeing board in-process.
+// installed for a test, what the port and the clock saw, a parameter record
+// with defaults, and a link owner that plays an always-agreeing board
+// in-process.
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -50,6 +51,26 @@ struct PortBench {
   std::shared_ptr<platform::SimulatedClock> clock;
   std::shared_ptr<platform::ScriptedPrompt> prompt;
 };
+
+// Steps given on a pulse line of the port.
+inline int RisingEdges(const std::vector<platform::PortAccess>& writes, int bit) {
+  int edges = 0;
+  int last = 0;
+  for (const auto& w : writes) {
+    const int now = (w.value & bit) ? 1 : 0;
+    if (now && !last) ++edges;
+    last = now;
+  }
+  return edges;
+}
+
+// Waits of at least a millisecond (the dwells and strikes, not the half steps).
+inline std::vector<double> LongWaits(const platform::SimulatedClock& clock) {
+  std::vector<double> out;
+  for (double w : clock.Waits())
+    if (w >= 1000) out.push_back(w);
+  return out;
+}
 
 inline CDrawProperity DefaultRecord() {
   MachineSetRecord settings = DefaultMachineSetRecord();

@@ -213,6 +213,69 @@ TEST_F(PortJobTest, StopAnsweredNoGoesOn) {
   EXPECT_EQ(view.Count(WM_MARK_OBJECT_DONE), 1);
 }
 
+// The stop key during the first line's jump from the origin corner (5000
+// steps across, 12500 down): asked between two steps, not when the jump is
+// done. Yes leaves the jump there and ends the job.
+TEST_F(PortJobTest, StopKeyIsAskedInTheMiddleOfALongMove) {
+  doc.AddLine({-40, 0}, {40, 0});
+  PressStopAtPump(40);
+  bench.prompt->QueueAnswer(IDYES);
+  Mark();
+  EXPECT_EQ(bench.prompt->Texts(), std::vector<std::string>{"Are you terminated marking"});
+  EXPECT_EQ(frame.Finished(), std::vector<WPARAM>{0});
+  EXPECT_LT(RisingEdges(bench.OutWrites(), OUT_Y_PULSE), 1000);
+  EXPECT_GT(RisingEdges(bench.OutWrites(), OUT_Y_PULSE), 0) << "the jump had begun";
+}
+
+// The stop key while the head seeks origin switches that never close: asked
+// at once, and Yes ends the seek and the job without blaming an axis.
+TEST_F(PortJobTest, StopKeyWhileHomingAsksAndYesEndsIt) {
+  bench.ports->SetIdleInput(kInPort, 0xFF);
+  doc.AddLine({-40, 0}, {40, 0});
+  PressStopAtPump(40);
+  bench.prompt->QueueAnswer(IDYES);
+  Mark();
+  EXPECT_EQ(bench.prompt->Texts(), std::vector<std::string>{"Are you terminated marking"});
+  EXPECT_EQ(frame.Finished(), std::vector<WPARAM>{0});
+  EXPECT_LT(RisingEdges(bench.OutWrites(), OUT_X_PULSE), 1000);
+  EXPECT_EQ(view.Count(WM_MARK_OBJECT_DONE), 0);
+}
+
+// A long wait of the port board (five seconds before the first mark) is
+// looked at every second: the stop key in its first second asks after that
+// second. Yes ends the job there; No waits out the rest and marks.
+TEST_F(PortJobTest, LongWaitsAskAboutAStopEverySecond) {
+  doc.AddLine({-40, 0}, {40, 0});
+  for (int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer);
+    bench.prompt->Clear();
+    bench.clock->ClearWaits();
+    frame.taken.clear();
+    StartMarkDelay = 5000;
+    double total = 0;
+    bool pressed = false;
+    bench.clock->SetWaitHook([&] {
+      const double now = bench.clock->TotalWaitedMicros();
+      if (!pressed && now - total >= 1e6) {
+        pressed = true;
+        MarkStatusWord.fetch_or(MSW_STOP_REQUEST);
+      }
+      total = now;
+    });
+    bench.prompt->QueueAnswer(answer);
+    Mark();
+    bench.clock->SetWaitHook(nullptr);
+    EXPECT_EQ(bench.prompt->Texts(), std::vector<std::string>{"Are you terminated marking"});
+    const std::vector<double> seconds(answer == IDYES ? 1 : 5, 1e6);
+    std::vector<double> waited;
+    for (double w : LongWaits(*bench.clock))
+      if (w >= 1e6) waited.push_back(w);
+    EXPECT_EQ(waited, seconds);
+    EXPECT_EQ(frame.Finished(), std::vector<WPARAM>{answer == IDYES ? 0u : 1u});
+    ctl->EndMarking(answer == IDYES ? 0 : 1);
+  }
+}
+
 // Every wait of a job counts its seconds down on the view, a second at a time
 // on the job's clock, and "Jump waiting..." ends it at the next second.
 struct CountdownCase {

@@ -21,25 +21,6 @@ StepNode Node(std::uint8_t flags, int x, int y, StepNode* next = nullptr) {
   return n;
 }
 
-int RisingEdges(const std::vector<platform::PortAccess>& writes, int bit) {
-  int edges = 0;
-  int last = 0;
-  for (const auto& w : writes) {
-    const int now = (w.value & bit) ? 1 : 0;
-    if (now && !last) ++edges;
-    last = now;
-  }
-  return edges;
-}
-
-// Waits of at least a millisecond (the dwells and strikes, not the half steps).
-std::vector<double> LongWaits(const platform::SimulatedClock& clock) {
-  std::vector<double> out;
-  for (double w : clock.Waits())
-    if (w >= 1000) out.push_back(w);
-  return out;
-}
-
 class StepOutputTest : public ::testing::Test {
  protected:
   StepOutputTest() : out(bench.clock.get()) {
@@ -304,9 +285,19 @@ TEST_F(StepOutputTest, OriginSeekGivesUpAfterTheRangeAndHonoursTheStop) {
   bench.ports->SetIdleInput(kInPort, 0x7F);  // X home, Y never
   EXPECT_EQ(out.SeekOriginOnce(record, 1.0, error), 0);
   EXPECT_EQ(error, "Axis(y) back to origin error!!!");
-  MarkStatusWord = MSW_STOP_CONFIRMED;
-  EXPECT_EQ(out.SeekOriginOnce(record, 1.0, error), 0);
-  EXPECT_TRUE(error.empty());
+  // A stop, the stop button's or a key's, asks: Yes stops the seek, No seeks on.
+  for (std::uint32_t stop : {MSW_STOP_CONFIRMED | MSW_STOP_REQUEST, MSW_STOP_REQUEST}) {
+    bench.prompt->Clear();
+    bench.prompt->QueueAnswer(IDNO);
+    MarkStatusWord = stop;
+    EXPECT_EQ(out.SeekOriginOnce(record, 1.0, error), 0);
+    EXPECT_EQ(error, "Axis(y) back to origin error!!!");
+    bench.prompt->QueueAnswer(IDYES);
+    MarkStatusWord = stop;
+    EXPECT_EQ(out.SeekOriginOnce(record, 1.0, error), 0);
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(bench.prompt->Texts(), std::vector<std::string>(2, "Are you terminated marking"));
+  }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -80,6 +81,7 @@ class UsbRig {
         return result;
       }
       if (std::chrono::steady_clock::now() > end) return -1;
+      if (whileMarking) whileMarking();
       std::this_thread::sleep_for(2ms);
     }
   }
@@ -102,6 +104,8 @@ class UsbRig {
   TestDisplay display;
   std::unique_ptr<CMarkControlWnd> ctl;
   std::size_t endsSeen = 0;
+  // Run on the test's thread while Mark waits for the job's end.
+  std::function<void()> whileMarking;
 };
 
 struct Pos {
@@ -357,6 +361,14 @@ TEST_P(RestStopTest, PauseInTheRestBetweenBlocksAsksOnce) {
     if (c.silentPause) rig.board.QueueFault({boardsim::FaultKind::Drop, 1});
     MarkStatusWord.fetch_or(MSW_STOP_REQUEST);
   };
+  // The silent board's pause runs out of its time on the job's clock, which
+  // moves while the pause is the last command the board got.
+  if (c.silentPause) {
+    rig.whileMarking = [&rig] {
+      const auto commands = rig.board.Commands();
+      if (!commands.empty() && commands.back() == "PAUSE") rig.bench.clock->Advance(50000);
+    };
+  }
   rig.bench.prompt->QueueAnswer(c.answer);
   ASSERT_EQ(rig.Mark(), c.result);
   EXPECT_EQ(rig.bench.prompt->Texts(), std::vector<std::string>{"Are you terminated marking-6"});

@@ -1,11 +1,13 @@
 // The controller's commands end to end: property view, link threads, a real
 // pseudo-terminal and the simulated board.
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "LinkTestSupport.h"
 #include "SimulatedBoardView.h"
+#include "document/geometry/MarkStopWatch.h"
 #include "document/geometry/SharedState.h"
 #include "marking/link/CComLink.h"
 #include "marking/link/CControllerLink.h"
@@ -347,4 +349,61 @@ TEST(ControllerLink, ASetUpFrameReplacedWhileTheUiThreadIsBusyIsNeverSent) {
   worker.join();
   EXPECT_EQ(result.load(), 1) << "the parameters' own reply, held back";
   EXPECT_EQ(link.Commands(), (std::vector<std::string>{"TT", "PARA"})) << "the replaced set-up frame never went out";
+}
+
+// A stop requested on another thread while a move waits for the board wakes
+// the wait at once, on the process clock: the stop question decides. Yes ends
+// the move unanswered; No waits on and takes the answer that came meanwhile.
+TEST(ControllerLink, StopRequestWakesTheWaitingMoveAndTheQuestionDecides) {
+  for (bool stop : {true, false}) {
+    SCOPED_TRACE(stop);
+    BoardLink link(boardsim::Variant::Plain);
+    ASSERT_TRUE(link.WaitVariant());
+    ASSERT_EQ(link.controller->SendMarkBegin(), 1);
+    link.board.QueueFault({FaultKind::Hold, 1});
+    CComRequest* request = link.view->GetComRequest();
+    int asked = 0;
+    link.controller->SetStopQuestion([&] {
+      ++asked;
+      if (stop) return true;
+      link.board.ReleaseHeld();
+      EXPECT_TRUE(WaitUntil([request] { return request->IsSuccessSet(); }));
+      MarkStatusWord.fetch_and(~(MSW_STOP_REQUEST | MSW_STOP_CONFIRMED));
+      return false;
+    });
+    std::thread stopKey([&] {
+      WaitUntil([&] { return !link.board.Moves().empty(); });
+      RequestMarkStop();
+    });
+    const int moved = link.controller->SendMove(1, 2, 3);  // ten minutes without the stop
+    stopKey.join();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(moved, stop ? 0 : 1);
+    EXPECT_EQ(link.controller->stoppedInWait.load(), stop ? 1 : 0);
+    EXPECT_TRUE(link.prompt->Texts().empty());
+    MarkStatusWord = 0;
+  }
+}
+
+// The board's side of the line closes while a command waits: each try fails
+// at once, and the operator is asked; after No nothing more is tried on the
+// lost port, and a home return that cannot be made blames no axis.
+TEST(ControllerLink, LostPortFailsEveryTryAtOnceAndNoGivesItUp) {
+  BoardLink link(boardsim::Variant::Plain);
+  ASSERT_TRUE(link.WaitVariant());
+  link.board.QueueFault({FaultKind::Hold, 1});
+  link.prompt->QueueAnswer(IDNO);
+  std::thread unplug([&] {
+    WaitUntil([&] { return link.Count("MM") == 1; });
+    link.runner.Stop();
+  });
+  EXPECT_EQ(link.controller->SendMarkBegin(), 0);
+  unplug.join();
+  EXPECT_EQ(link.prompt->Texts(), std::vector<std::string>{"Data comunicate error,are you want retry?"});
+  EXPECT_FALSE(link.view->IsLinkOpen());
+  EXPECT_EQ(link.view->GetLink()->State(), CComLink::PortState::Lost);
+  EXPECT_EQ(link.controller->linkGivenUp.load(), 1);
+  EXPECT_EQ(link.controller->BackToOrigin(false), 0);
+  EXPECT_EQ(link.prompt->Texts().size(), 1u);
+  EXPECT_EQ(link.workerDone.load(), 1);
 }

@@ -1,0 +1,27 @@
+#pragma once
+// Stop requests of a running job and the waits they cut short. The operator's
+// stop keys, the stop button and "Pause marking" set the stop bits of
+// MarkStatusWord through RequestMarkStop, which also wakes every wait that
+// holds a MarkStopWatch: a job waiting on the machine asks about the stop at
+// once instead of when its wait runs out.
+#include <cstdint>
+#include <functional>
+
+#include "document/geometry/SharedState.h"
+
+// Sets `bits` in MarkStatusWord, then runs the wake of every watch held now.
+void RequestMarkStop(std::uint32_t bits = MSW_STOP_REQUEST);
+
+// Held for the length of a wait. `wake` runs on the requesting thread after
+// the bits are set; it must not take a lock that its holder keeps while it
+// creates or destroys the watch.
+class MarkStopWatch {
+ public:
+  explicit MarkStopWatch(std::function<void()> wake);
+  ~MarkStopWatch();
+  MarkStopWatch(const MarkStopWatch&) = delete;
+  MarkStopWatch& operator=(const MarkStopWatch&) = delete;
+
+ private:
+  std::function<void()> wake_;
+};
