@@ -19,7 +19,7 @@ constexpr std::string_view kRulerMarksLine = "\r\nRuler marks (not in project fi
 }  // namespace
 
 std::string FormatHistorySnapshot(const CObjPtrArray& objects, const std::string& path) {
-  std::string bytes = FormatMrkFile(objects, path);
+  std::string bytes = FormatMrkFile(objects, path, MrkNumbers::Exact);
   bytes += kRulerMarksLine.substr(2);
   // One line per ruler: its place among the elements written, its marks.
   int written = 0;

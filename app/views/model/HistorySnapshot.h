@@ -1,5 +1,7 @@
 #pragma once
-// An undo snapshot: the layout in the project file format, followed by what
+// An undo snapshot: the layout in the project file format, each number
+// written with as many decimals as it takes to read back exactly (Undo gives
+// back what was there, not what a project file keeps), followed by what
 // the project file has no key for (each ruler's start-end marks and one-way
 // switch). The project reader stops at the file's end marker, so a snapshot
 // still reads as a project; the part after the marker is read here.

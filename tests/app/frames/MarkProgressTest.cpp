@@ -32,6 +32,7 @@
 #include "app/views/CVendrikView.h"
 #include "document/doc/CVendrikDoc.h"
 #include "document/geometry/SharedState.h"
+#include "document/mrk/MrkFile.h"
 #include "document/objects/CObjElement.h"
 #include "document/objects/CObjLine.h"
 #include "document/objects/CObjPolyLine.h"
@@ -41,6 +42,7 @@
 #include "marking/records/MarkRecords.h"
 #include "marking/widgets/CColorProgressCtrl.h"
 #include "platform/Clock.h"
+#include "platform/FileDialog.h"
 #include "platform_qt/PictureDeviceContext.h"
 #include "platform_qt/QtPumpHook.h"
 #include "properties/link/CProperityView.h"
@@ -399,4 +401,76 @@ TEST_F(MarkProgressTest, EveryPassIsRecordedAndAMarkedVinStopsTheNextJob) {
   EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{marking::kAlreadyMarkedQuestion});
   EXPECT_EQ(BoardCount("MM"), begins) << "nothing marked";
   EXPECT_EQ(LookUpAllRecords(), "6");
+}
+
+// A layout with a VIN, a serial number and a code, saved, a line drawn
+// after them, and marked: Ctrl+Z takes back the line, but not the numbers
+// the pass counted on, so the next pass marks new ones, and so does the one
+// after Ctrl+Y and Ctrl+Z again. Ctrl+S then writes the next numbers to
+// mark, and the board was given other strokes in every pass.
+TEST_F(MarkProgressTest, UndoAndRedoAfterAPassNeverBringBackANumberMarked) {
+  ASSERT_TRUE(Start());
+  CProperityView* link = Child()->PropertyPane()->View();
+  ASSERT_TRUE(PumpQtUntil([link] { return link->GetProtocolVariant() >= 0; }));
+  QApplication::setActiveWindow(app_->MainFrame());
+  Doc().Objects().GetAt(0)->GetObjectAs<CDrawProperity>()->SetContinuousCount(1);
+  auto files = std::make_shared<platform::ScriptedFileDialog>();
+  platform::SetFileDialog(files);
+  for (const auto& [tool, x, y] : {std::tuple{cmd::ID_ADD_VIN, -55.0, 30.0}, {cmd::ID_ADD_AUTO_TEXT, -55.0, -10.0},
+                                   {cmd::ID_ADD_BARCODE, 20.0, -30.0}}) {
+    Command(tool);
+    Click(Px(x, y));
+  }
+  ASSERT_EQ(Count(), 4);
+  const std::string project = folder_ + "/numbers.mrk";
+  files->QueuePath(project);
+  Command(cmd::ID_FILE_SAVE);
+  ASSERT_EQ(Doc().GetPathName(), project);
+  DrawTwoPoint(cmd::ID_ADD_LINE, Px(-10, 0), Px(10, 0));
+  ASSERT_EQ(Count(), 5);
+  // The VIN, the serial number and the code's text, as the layout holds them.
+  const auto numbers = [](const CObjPtrArray& objects) {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 3; ++i) texts.push_back(objects.GetAt(i)->GetObjectAs<CObjText>()->GetText());
+    return texts;
+  };
+  std::vector<std::vector<std::string>> marked;
+  std::vector<std::vector<boardsim::MoveRecord>> strokes;
+  const auto pass = [&] {
+    marked.push_back(numbers(Doc().Objects()));
+    board_.ClearRecords();
+    ASSERT_TRUE(MarkFromTheMenu());
+    strokes.push_back(board_.Moves());
+  };
+  pass();
+  View()->setFocus();
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Count(), 4) << "the line taken back";
+  pass();
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  ASSERT_EQ(Count(), 5);
+  pass();
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Count(), 4);
+  pass();
+  const std::vector<std::string> next = numbers(Doc().Objects());
+  Key(Qt::Key_S, Qt::ControlModifier);
+  platform::SetFileDialog(nullptr);
+
+  for (std::size_t a = 0; a < marked.size(); ++a) {
+    EXPECT_NE(marked[a], next) << "pass " << a;
+    for (std::size_t b = a + 1; b < marked.size(); ++b) {
+      for (std::size_t n = 0; n < 3; ++n) EXPECT_NE(marked[a][n], marked[b][n]) << "passes " << a << ", " << b;
+      EXPECT_NE(strokes[a], strokes[b]) << "passes " << a << ", " << b;
+    }
+  }
+  std::vector<std::vector<std::string>> rows;
+  EXPECT_EQ(LookUpAllRecords(&rows), "4");
+  for (std::size_t r = 0; r < rows.size() && r < marked.size(); ++r) {
+    EXPECT_EQ(rows[r][1], marked[r][0]);
+    EXPECT_EQ(rows[r][3], marked[r][1]);
+  }
+  CObjPtrArray saved;
+  ASSERT_EQ(ReadMrkFile(project, saved), 1);
+  EXPECT_EQ(numbers(saved), next) << "the project holds the next numbers to mark";
 }
