@@ -1,5 +1,6 @@
 #include "app/views/model/MarkedValues.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "document/doc/CObjPtrArray.h"
@@ -113,7 +114,15 @@ std::string MarkedValues::StateOf(const CObjElement& element) {
 void MarkedValues::Record(const std::string& before, const CObjElement& element) {
   const std::string after = StateOf(element);
   if (before.empty() || after.empty() || after == before) return;
-  next_[before] = after;
+  if (unseen_.erase(before) != 0) {
+    // No snapshot holds it: what led to it leads on to the next state.
+    for (auto& [marked, next] : next_) {
+      if (next == before) next = after;
+    }
+  } else {
+    next_[before] = after;
+  }
+  unseen_.insert(after);
 }
 
 std::vector<CObjElement*> MarkedValues::CarryInto(CObjPtrArray& objects) const {

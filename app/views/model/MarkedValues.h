@@ -12,6 +12,7 @@
 // Dates need nothing: a date takes the clock whenever a layout is read.
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,23 @@ class MarkedValues {
   static std::string StateOf(const CObjElement& element);
   // A mark of the object in state `before`; the object stands at its next state now.
   void Record(const std::string& before, const CObjElement& element);
+  // A snapshot may hold the states the objects stand at now. Until the next
+  // one, a state that a pass stepped past is in none, and is not kept.
+  void SnapshotTaken() { unseen_.clear(); }
   // Steps each counting object whose state was marked on to the state that
   // followed it (again, while that one was marked too); the elements
   // changed.
   std::vector<CObjElement*> CarryInto(CObjPtrArray& objects) const;
-  bool empty() const { return next_.empty(); }
-  void Clear() { next_.clear(); }
+  // Marked states kept (one for each snapshot that may hold one, not one for each pass).
+  std::size_t size() const { return next_.size(); }
+  void Clear() {
+    next_.clear();
+    unseen_.clear();
+  }
 
  private:
   // A marked state and the one that followed it.
   std::map<std::string, std::string> next_;
+  // States passes stepped to since the last snapshot.
+  std::set<std::string> unseen_;
 };

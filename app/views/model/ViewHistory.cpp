@@ -62,6 +62,7 @@ void CVendrikViewModel::StartNewHistory() {
 
 void CVendrikViewModel::SaveHistory(int keepSlot) {
   if (m_pDocument == nullptr) return;
+  m_markedValues.SnapshotTaken();
   m_history.UseDataFolder(g_installDir);
   m_history.Save(keepSlot != 0, [this](const std::string& path) {
     return FormatHistorySnapshot(m_pDocument->Objects(), path);
@@ -92,6 +93,7 @@ bool CVendrikViewModel::LoadSnapshot(std::string_view bytes) {
 void CVendrikViewModel::UndoHistory() {
   if (m_pDocument == nullptr || !CanUndo() || IsMarkingBusy()) return;
   std::lock_guard<std::recursive_mutex> lock(m_viewLock);
+  m_markedValues.SnapshotTaken();  // the layout now may be written first
   m_history.Undo([this](const std::string& path) { return FormatHistorySnapshot(m_pDocument->Objects(), path); },
                  [this](std::string_view bytes) { return LoadSnapshot(bytes); });
   TellHistoryFailure();

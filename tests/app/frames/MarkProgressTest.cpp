@@ -454,6 +454,9 @@ TEST_F(MarkProgressTest, UndoAndRedoAfterAPassNeverBringBackANumberMarked) {
   ASSERT_EQ(Count(), 4);
   pass();
   const std::vector<std::string> next = numbers(Doc().Objects());
+  // Kept: the numbers a snapshot may hold (the third pass stepped past one
+  // that none holds), three for each of the other passes.
+  EXPECT_EQ(Model().m_markedValues.size(), 9u);
   Key(Qt::Key_S, Qt::ControlModifier);
   platform::SetFileDialog(nullptr);
 
