@@ -180,7 +180,7 @@ class CVendrikViewModel : public IMarkView {
   // Puts a snapshot read back in place of the layout (the parameter record
   // and the project's file stay: the history never reaches past the Open or
   // New that began the project), its counting objects stepped past every
-  // value marked since.
+  // value marked since and its spreadsheet texts on the current row.
   void RestoreSnapshot(CObjPtrArray& loaded);
   bool CanUndo() const { return m_history.CanUndo(); }
   bool CanRedo() const { return m_history.CanRedo(); }
@@ -188,7 +188,9 @@ class CVendrikViewModel : public IMarkView {
   // counters go back to 0 and this layout's snapshots are deleted.
   void StartNewHistory();
   const CViewHistory& History() const { return m_history; }
-  // Puts the snapshot's layout in place; false when it cannot be read.
+  // The layout's snapshot bytes for a slot, and the snapshot read back into
+  // its place (false when it cannot be read).
+  CViewHistory::Format LayoutSnapshot() const;
   bool LoadSnapshot(std::string_view bytes);
   // Tells the operator once that snapshots cannot be written, naming the folder.
   void TellHistoryFailure();

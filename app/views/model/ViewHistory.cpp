@@ -64,10 +64,12 @@ void CVendrikViewModel::SaveHistory(int keepSlot) {
   if (m_pDocument == nullptr) return;
   m_markedValues.SnapshotTaken();
   m_history.UseDataFolder(g_installDir);
-  m_history.Save(keepSlot != 0, [this](const std::string& path) {
-    return FormatHistorySnapshot(m_pDocument->Objects(), path);
-  });
+  m_history.Save(keepSlot != 0, LayoutSnapshot());
   TellHistoryFailure();
+}
+
+CViewHistory::Format CVendrikViewModel::LayoutSnapshot() const {
+  return [this](const std::string& path) { return FormatHistorySnapshot(m_pDocument->Objects(), path); };
 }
 
 void CVendrikViewModel::TellHistoryFailure() {
@@ -94,8 +96,7 @@ void CVendrikViewModel::UndoHistory() {
   if (m_pDocument == nullptr || !CanUndo() || IsMarkingBusy()) return;
   std::lock_guard<std::recursive_mutex> lock(m_viewLock);
   m_markedValues.SnapshotTaken();  // the layout now may be written first
-  m_history.Undo([this](const std::string& path) { return FormatHistorySnapshot(m_pDocument->Objects(), path); },
-                 [this](std::string_view bytes) { return LoadSnapshot(bytes); });
+  m_history.Undo(LayoutSnapshot(), [this](std::string_view bytes) { return LoadSnapshot(bytes); });
   TellHistoryFailure();
 }
 
