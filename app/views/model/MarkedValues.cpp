@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "document/doc/CObjPtrArray.h"
 #include "document/objects/CObjElement.h"
@@ -103,7 +104,8 @@ std::string MarkedValues::StateOf(const CObjElement& element) {
     AddPart(state, element.GetObjectAs<CObjTextVin>()->GetText());
     return state;
   }
-  const SerialSettings& s = element.GetObjectAs<CObjTextAutoUpdate>()->Serial();
+  // Read only: the settings' writable side counts as a change of the text.
+  const SerialSettings& s = std::as_const(*element.GetObjectAs<CObjTextAutoUpdate>()).Serial();
   AddPart(state, s.prefix);
   AddPart(state, s.serial);
   AddPart(state, s.suffix);
