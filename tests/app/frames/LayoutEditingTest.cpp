@@ -1408,6 +1408,20 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryValueExactly) {
     EXPECT_EQ(now.textDis, settings.textDis);
   }
   EXPECT_EQ(Count(), 2);
+  // File > Save writes the numbers as project files keep them.
+  const std::string project = folder_ + "/ruler.mrk";
+  files_->QueuePath(project);
+  Command(cmd::ID_FILE_SAVE);
+  std::ifstream saved(project, std::ios::binary);
+  std::string line;
+  int lines = 0;
+  while (std::getline(saved, line)) {
+    ++lines;
+    const std::size_t point = line.find('.');
+    if (point == std::string::npos || line.find_first_not_of("-0123456789.\r") != std::string::npos) continue;
+    EXPECT_LE(line.size() - point, 8u) << line;  // six decimals at most, and the line end
+  }
+  EXPECT_GT(lines, 100);
 }
 
 TEST_F(LayoutWindowTest, ToolCheckMarksFollowTheStateWithoutAMenuOpening) {
