@@ -32,6 +32,8 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "app/core/CommandIds.h"
 #include "app/frames/CChildFrame.h"
@@ -1376,7 +1378,8 @@ TEST_F(UndoTest, SnapshotsThatCannotBeWrittenBringBackNoStateLeftBehind) {
 // Undo and Redo of an unrelated change give back every value exactly as it
 // was, not as a project file keeps it: an arc ruler of sector radius 50
 // keeps its unit width 1 and its start angle, a line speed typed as 1.2345
-// stays 1.2345.
+// stays 1.2345, a text height typed as 3.14159 stays. File > Save after them
+// writes the project's decimals, as before.
 TEST_F(UndoTest, UndoAndRedoGiveBackEveryValueExactly) {
   StartWithNewLayout();
   Command(cmd::ID_ADD_RULER);
@@ -1386,19 +1389,28 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryValueExactly) {
   TypeIntoPage("edit1024", "50");
   OpenPage("Mark properity");
   TypeIntoPage("edit1018", "1.2345");
-  const auto ruler = [this] {
+  Command(cmd::ID_ADD_TEXT);
+  Click(Px(0, 20));
+  ASSERT_EQ(Count(), 3);
+  OpenPage("Font");
+  TypeIntoPage("edit1014", "3.14159");
+  const auto values = [this] {
     const CObjElement* element = Doc().Objects().GetAt(1);
-    return std::pair{element->GetObjectAs<CObjTextRuler>()->Ruler(), element->lineSpeed};
+    const TextSettings& text = std::as_const(*Doc().Objects().GetAt(2)->GetObjectAs<CObjText>()).Settings();
+    return std::tuple{std::as_const(*element->GetObjectAs<CObjTextRuler>()).Ruler(), element->lineSpeed,
+                      std::pair{text.charHeight, text.heightRatio}};
   };
-  const auto [settings, speed] = ruler();
+  const auto [settings, speed, height] = values();
   ASSERT_EQ(settings.ur, 50.0f);
   ASSERT_EQ(settings.lineW, 1.0f);
   ASSERT_EQ(speed, 1.2345f);
+  ASSERT_FLOAT_EQ(height.first * height.second, 3.14159f);
   DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 30), Px(5, 30));
   for (int key : {Qt::Key_Z, Qt::Key_Y, Qt::Key_Z}) {
     Key(key, Qt::ControlModifier);
-    const auto [now, nowSpeed] = ruler();
+    const auto [now, nowSpeed, nowHeight] = values();
     EXPECT_EQ(nowSpeed, speed);
+    EXPECT_EQ(nowHeight, height);
     EXPECT_EQ(now.lineW, settings.lineW) << "unit width";
     EXPECT_EQ(now.arcW, settings.arcW);
     EXPECT_EQ(now.sAngle, settings.sAngle) << "start angle";
@@ -1407,21 +1419,20 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryValueExactly) {
     EXPECT_EQ(now.rHeight, settings.rHeight);
     EXPECT_EQ(now.textDis, settings.textDis);
   }
-  EXPECT_EQ(Count(), 2);
-  // File > Save writes the numbers as project files keep them.
-  const std::string project = folder_ + "/ruler.mrk";
+  EXPECT_EQ(Count(), 3);
+  const std::string project = folder_ + "/exact.mrk";
   files_->QueuePath(project);
   Command(cmd::ID_FILE_SAVE);
   std::ifstream saved(project, std::ios::binary);
   std::string line;
-  int lines = 0;
+  int numbers = 0;
   while (std::getline(saved, line)) {
-    ++lines;
     const std::size_t point = line.find('.');
     if (point == std::string::npos || line.find_first_not_of("-0123456789.\r") != std::string::npos) continue;
+    ++numbers;
     EXPECT_LE(line.size() - point, 8u) << line;  // six decimals at most, and the line end
   }
-  EXPECT_GT(lines, 100);
+  EXPECT_GT(numbers, 50);
 }
 
 TEST_F(LayoutWindowTest, ToolCheckMarksFollowTheStateWithoutAMenuOpening) {
