@@ -3,7 +3,9 @@
 // pages in step with the selection after every command (a name typed on them
 // renaming that object alone), paste, combine, rename, local zoom, the
 // commands refused while a job runs, the questions before a changed layout is
-// dropped, undo kept inside its own project, and the tool bar's check marks.
+// dropped, undo kept inside its own project and its own running copy, exact,
+// and off while its snapshots cannot be written, and the tool bar's check
+// marks.
 #include <xlsxwriter.h>
 
 #include <QCheckBox>

@@ -3,7 +3,8 @@
 // status bar's two progress bars move while a job runs and give their panes
 // back at its end, the commands and "Finish/Total" follow each job without
 // any input, the marking display draws what was marked, and every pass is
-// recorded in the marking records that "Look database information" lists.
+// recorded in the marking records that "Look database information" lists;
+// no Undo or Redo after a pass brings back a number it marked.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
