@@ -174,6 +174,21 @@ class MarkProgressTest : public LayoutWindowTest {
       return frame->MarkControl()->EndMarkingCalls() > endsBefore && (MarkStatusWord.load() & MSW_MARKING) == 0;
     });
   }
+  // The program up with the link to the board, and a layout of a VIN, a
+  // serial number and a code (elements 1 to 3) marked `passes` times a job.
+  void StartWithNumbers(int passes) {
+    ASSERT_TRUE(Start());
+    CProperityView* link = Child()->PropertyPane()->View();
+    ASSERT_TRUE(PumpQtUntil([link] { return link->GetProtocolVariant() >= 0; }));
+    QApplication::setActiveWindow(app_->MainFrame());
+    Doc().Objects().GetAt(0)->GetObjectAs<CDrawProperity>()->SetContinuousCount(passes);
+    for (const auto& [tool, x, y] : {std::tuple{cmd::ID_ADD_VIN, -55.0, 30.0}, {cmd::ID_ADD_AUTO_TEXT, -55.0, -10.0},
+                                     {cmd::ID_ADD_BARCODE, 20.0, -30.0}}) {
+      Command(tool);
+      Click(Px(x, y));
+    }
+    ASSERT_EQ(Count(), 4);
+  }
   int BoardCount(const std::string& command) const {
     const auto c = board_.Commands();
     return static_cast<int>(std::count(c.begin(), c.end(), command));
@@ -351,17 +366,7 @@ TEST_F(MarkProgressTest, CommandsBarsAndCountFollowEachJobWithoutInput) {
 // marked are looked up: new numbers mark on, a VIN typed again that was
 // marked before stops the job at its question before any marking.
 TEST_F(MarkProgressTest, EveryPassIsRecordedAndAMarkedVinStopsTheNextJob) {
-  ASSERT_TRUE(Start());
-  CProperityView* link = Child()->PropertyPane()->View();
-  ASSERT_TRUE(PumpQtUntil([link] { return link->GetProtocolVariant() >= 0; }));
-  QApplication::setActiveWindow(app_->MainFrame());
-  Doc().Objects().GetAt(0)->GetObjectAs<CDrawProperity>()->SetContinuousCount(3);
-  for (const auto& [tool, x, y] : {std::tuple{cmd::ID_ADD_VIN, -55.0, 30.0}, {cmd::ID_ADD_AUTO_TEXT, -55.0, -10.0},
-                                   {cmd::ID_ADD_BARCODE, 20.0, -30.0}}) {
-    Command(tool);
-    Click(Px(x, y));
-  }
-  ASSERT_EQ(Count(), 4);
+  ASSERT_NO_FATAL_FAILURE(StartWithNumbers(3));
   CObjElement* vin = Doc().Objects().GetAt(1);
   CObjElement* serial = Doc().Objects().GetAt(2);
   CObjElement* code = Doc().Objects().GetAt(3);
@@ -410,19 +415,9 @@ TEST_F(MarkProgressTest, EveryPassIsRecordedAndAMarkedVinStopsTheNextJob) {
 // after Ctrl+Y and Ctrl+Z again. Ctrl+S then writes the next numbers to
 // mark, and the board was given other strokes in every pass.
 TEST_F(MarkProgressTest, UndoAndRedoAfterAPassNeverBringBackANumberMarked) {
-  ASSERT_TRUE(Start());
-  CProperityView* link = Child()->PropertyPane()->View();
-  ASSERT_TRUE(PumpQtUntil([link] { return link->GetProtocolVariant() >= 0; }));
-  QApplication::setActiveWindow(app_->MainFrame());
-  Doc().Objects().GetAt(0)->GetObjectAs<CDrawProperity>()->SetContinuousCount(1);
+  ASSERT_NO_FATAL_FAILURE(StartWithNumbers(1));
   auto files = std::make_shared<platform::ScriptedFileDialog>();
   platform::SetFileDialog(files);
-  for (const auto& [tool, x, y] : {std::tuple{cmd::ID_ADD_VIN, -55.0, 30.0}, {cmd::ID_ADD_AUTO_TEXT, -55.0, -10.0},
-                                   {cmd::ID_ADD_BARCODE, 20.0, -30.0}}) {
-    Command(tool);
-    Click(Px(x, y));
-  }
-  ASSERT_EQ(Count(), 4);
   const std::string project = folder_ + "/numbers.mrk";
   files->QueuePath(project);
   Command(cmd::ID_FILE_SAVE);
