@@ -65,8 +65,7 @@ void BM_UndoSnapshot1MPoints(benchmark::State& state) {
     rig.document.Objects().Add(std::move(element));
   }
   for (auto _ : state) {
-    rig.model->m_historyCur = 0;
-    rig.model->m_historyTop = 0;
+    rig.model->StartNewHistory();
     rig.model->PushHistory();
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(rig.model->HistoryFilePath(0)));

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/mrk/MrkLineWriter.h"
+
 class CObjPtrArray;
 
 // File versions named in the header.
@@ -31,8 +33,10 @@ inline constexpr char kMrkVersion2008Text[] = "Ver2008";
 inline constexpr char kMrkNotProjectText[] = "Open file error\xef\xbc\x8c" "Data is destroyed!\nOperation is terminated!";
 
 // The bytes of a project file for the elements. projectPath is handed to the
-// classes that embed files of their own (pictures).
-std::string FormatMrkFile(const CObjPtrArray& objects, const std::string& projectPath);
+// classes that embed files of their own (pictures). Exact numbers are for
+// undo snapshots: the same file, its numbers read back bit for bit.
+std::string FormatMrkFile(const CObjPtrArray& objects, const std::string& projectPath,
+                          MrkNumbers numbers = MrkNumbers::Stored);
 
 // Writes the project file as a whole (a temporary file beside it, then a
 // rename), so a failed save leaves the old file as it was. Returns 1 when the

@@ -15,9 +15,9 @@
 #include "document/objects/ObjectType.h"
 #include "platform/InstallDir.h"
 
-std::string FormatMrkFile(const CObjPtrArray& objects, const std::string& projectPath) {
+std::string FormatMrkFile(const CObjPtrArray& objects, const std::string& projectPath, MrkNumbers numbers) {
   std::string text;
-  MrkLineWriter out(text);
+  MrkLineWriter out(text, numbers);
   out.WritePair(kMrkKeyTitle, kMrkTitleText);
   out.WritePair(kMrkKeyFormatNote, kMrkFormatNoteText);
   out.WritePair(kMrkKeyAuthor, kMrkAuthorText);

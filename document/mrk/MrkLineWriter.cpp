@@ -1,5 +1,6 @@
 #include "document/mrk/MrkLineWriter.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -51,7 +52,14 @@ void MrkLineWriter::WriteInt(std::string_view keyLine, long long value) {
 void MrkLineWriter::WriteDouble(std::string_view keyLine, double value, int decimals) {
   // "inf" or "nan" would read back as 0 without notice; write 0 openly instead.
   if (!std::isfinite(value)) value = 0.0;
-  WritePair(keyLine, platform::FormatC("%.*f", decimals, value));
+  std::string text = platform::FormatC("%.*f", decimals, value);
+  if (numbers_ == MrkNumbers::Exact && platform::ParseDoubleC(text) != value) {
+    // The fewest decimals that read back as this very number, never an exponent.
+    char buffer[400];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (r.ec == std::errc()) text.assign(buffer, r.ptr);
+  }
+  WritePair(keyLine, text);
 }
 
 void MrkLineWriter::WriteClassBegin(std::string_view className) {

@@ -16,9 +16,13 @@ constexpr std::size_t kMrkMaxTextValue = 254;
 // longer values from a damaged or made-up file the same way.
 std::size_t MrkTextValueLength(std::string_view text);
 
+// How numbers are written: with the decimals each key keeps in a project
+// file, or (undo snapshots) exactly, so that reading gives back every bit.
+enum class MrkNumbers { Stored, Exact };
+
 class MrkLineWriter {
  public:
-  explicit MrkLineWriter(std::string& out) : out_(out) {}
+  explicit MrkLineWriter(std::string& out, MrkNumbers numbers = MrkNumbers::Stored) : out_(out), numbers_(numbers) {}
 
   // One line: the text and the line end.
   void WriteMrkLine(std::string_view text);
@@ -27,6 +31,8 @@ class MrkLineWriter {
   void WritePair(std::string_view keyLine, std::string_view value);
   void WriteInt(std::string_view keyLine, long long value);  // "%d"
   // "%.<decimals>f"; the file uses 3, 4 or 6 decimals depending on the key.
+  // Exact numbers keep that form when it reads back as the same number, and
+  // else take as many decimals as it needs.
   void WriteDouble(std::string_view keyLine, double value, int decimals = 4);
   // A text value (names, texts): line breaks become spaces and the text is
   // cut to kMrkMaxTextValue bytes on a character boundary, so older readers,
@@ -50,4 +56,5 @@ class MrkLineWriter {
   static std::string TextValue(std::string_view text);
 
   std::string& out_;
+  MrkNumbers numbers_;
 };

@@ -456,6 +456,10 @@ int CMarkControlWnd::MarkPass(CDrawProperity& record, int& passes, int total, in
     WriteRegDword("SuccessedNum", successCount);
     PostToFrame(WM_SHOW_MARK_COUNT, static_cast<WPARAM>(successCount));
     PostToView(WM_COMMAND, ID_NEXT_RECORD);
+    // Saved once the view has stepped every object marked on (its done
+    // message taken): the file holds the next numbers, never one just marked.
+    for (const std::vector<CObjElement*>& list : classList_)
+      for (CObjElement* element : list) WaitUntilNotBusy(element);
     if (document_) document_->SaveIfNamed();
   }
   PostToFrame(WM_SHOW_MARK_TIME, static_cast<WPARAM>(std::max<std::int64_t>(NowMs() - start, 0)));

@@ -14,12 +14,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/views/model/CProperityViewCalls.h"
 #include "app/views/model/CStartButtonWatch.h"
+#include "app/views/model/CViewHistory.h"
 #include "app/views/model/CViewSelection.h"
 #include "app/views/model/ExcelLinkRecord.h"
+#include "app/views/model/MarkedValues.h"
 #include "app/views/model/ViewDialogHost.h"
 #include "app/views/model/ViewHostInterfaces.h"
 #include "app/views/model/ViewMarkDialogs.h"
@@ -163,28 +166,34 @@ class CVendrikViewModel : public IMarkView {
   // Whether the command is registered, enabled or not.
   bool HasCommand(int id) const { return m_commands.count(id) != 0; }
 
-  // Undo history, renaming and the default colour (ViewHistory.cpp).
-  // Snapshot slot n: "HistoryOp/History-n.qzt" under the installation folder.
-  static constexpr int kHistorySlots = 10;
+  // Undo history, renaming and the default colour (ViewHistory.cpp). The
+  // history's slots, counters and failures are m_history's; the handlers
+  // below hand it the layout and take back what it loads.
+  static constexpr int kHistorySlots = CViewHistory::kSlots;
   static constexpr int ID_EDIT_UNDO = 57643;
   static constexpr int ID_EDIT_REDO = 32786;
-  std::string HistoryFilePath(int slot) const;
+  // Snapshot slot n: "History-n.qzt" in this copy's snapshot folder.
+  std::string HistoryFilePath(int slot) const { return m_history.SlotPath(slot); }
   void SaveHistory(int keepSlot);
   void UndoHistory();
   void RedoHistory();
   // Puts a snapshot read back in place of the layout (the parameter record
   // and the project's file stay: the history never reaches past the Open or
-  // New that began the project).
+  // New that began the project), its counting objects stepped past every
+  // value marked since and its spreadsheet texts on the current row.
   void RestoreSnapshot(CObjPtrArray& loaded);
-  bool CanUndo() const;
-  bool CanRedo() const;
+  bool CanUndo() const { return m_history.CanUndo(); }
+  bool CanRedo() const { return m_history.CanRedo(); }
   // Open and New begin a project with an empty history, as at start-up: the
   // counters go back to 0 and this layout's snapshots are deleted.
   void StartNewHistory();
-  // The snapshot folder is one for the program: it holds the snapshots of
-  // the history that wrote there last. A layout window whose snapshots were
-  // overwritten by another's (or that began a new project since) has none.
-  bool HoldsSnapshots() const;
+  const CViewHistory& History() const { return m_history; }
+  // The layout's snapshot bytes for a slot, and the snapshot read back into
+  // its place (false when it cannot be read).
+  CViewHistory::Format LayoutSnapshot() const;
+  bool LoadSnapshot(std::string_view bytes);
+  // Tells the operator once that snapshots cannot be written, naming the folder.
+  void TellHistoryFailure();
   // True when no other element of the layout has exactly this name; each
   // clash is reported.
   bool CheckNameUnique(const CObjElement* element, const std::string& name);
@@ -194,12 +203,9 @@ class CVendrikViewModel : public IMarkView {
   bool RenameObject(CObjElement* element, const std::string& name);
   void SetDefaultColor(int color);
   void RegisterHistoryCommands();
-  int m_historyTop = 0;
-  int m_historyCur = 0;
-  // Names this layout's history in the snapshot folder; a new one for every
-  // project begun.
-  static unsigned NewHistoryToken();
-  unsigned m_historyToken = NewHistoryToken();
+  CViewHistory m_history;
+  // The states of counting objects that passes have marked (ViewMarking.cpp).
+  MarkedValues m_markedValues;
 
   // Opening and new projects (ViewOpenNew.cpp). File Open and File New of
   // the active layout; false when nothing was read or the operator cancelled.
@@ -478,11 +484,13 @@ class CVendrikViewModel : public IMarkView {
   bool OnSpreadsheetLinkMessage(const platform::Message& message);
   // The message of a result of CTabrion::InitialExcelDataBase (0 shows none).
   void ReportExcelOpenResult(int result);
-  void FillFromSpreadsheetRow(CObjElement* element);
+  // A code takes an undo snapshot first unless `snapshot` is off (a layout
+  // read back by Undo or Redo takes the row the passes left).
+  void FillFromSpreadsheetRow(CObjElement* element, bool snapshot = true);
   // After "Data From" or "Excel col" changed: the cell of the current row
   // when the element's source is the spreadsheet.
   void FillFromSpreadsheetSource(CObjElement* element);
-  void FillAllFromSpreadsheetRow();
+  void FillAllFromSpreadsheetRow(bool snapshot = true);
   // Runs dialog 183 over the values; false on Cancel. The widget installs it.
   std::function<bool(ExcelSourceValues&)> m_editExcelSource;
 

@@ -5,9 +5,11 @@
 
 #include "document/doc/CObjPtrArray.h"
 #include "document/mrk/MrkFile.h"
+#include "document/mrk/MrkLineWriter.h"
 #include "document/objects/CObjElement.h"
 #include "document/objects/ObjectType.h"
 #include "platform/NumberText.h"
+#include "text/objects/CObjText.h"
 #include "text/objects/CObjTextRuler.h"
 
 namespace {
@@ -15,11 +17,42 @@ namespace {
 // Heads the part after the end marker; the last one in the bytes is ours,
 // whatever a text of the layout may hold.
 constexpr std::string_view kRulerMarksLine = "\r\nRuler marks (not in project files)\r\n";
+// Then each text written from its values (its numbers exact, which a
+// project file does not keep) with the block a project save writes for it,
+// in hexadecimal so that no line of it reads as a heading. Read back, the
+// text keeps that block to save while it stays unchanged, as a text read
+// from a project file keeps the block it was read from.
+constexpr std::string_view kSavedBlocksLine = "\r\nText blocks as a project saves them\r\n";
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return hex;
+}
+
+std::string FromHex(std::string_view hex) {
+  const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(digit(hex[i]) << 4 | digit(hex[i + 1]));
+  return bytes;
+}
+
+// Written from its values, not as the block it was read from.
+bool WrittenAnew(const CObjElement& element) {
+  const auto* text = element.GetObjectAs<CObjText>();
+  return text != nullptr && !(text->IsUnchangedSinceRead() && !element.keptClassBlock.empty());
+}
 
 }  // namespace
 
 std::string FormatHistorySnapshot(const CObjPtrArray& objects, const std::string& path) {
-  std::string bytes = FormatMrkFile(objects, path);
+  std::string bytes = FormatMrkFile(objects, path, MrkNumbers::Exact);
   bytes += kRulerMarksLine.substr(2);
   // One line per ruler: its place among the elements written, its marks.
   int written = 0;
@@ -29,6 +62,18 @@ std::string FormatHistorySnapshot(const CObjPtrArray& objects, const std::string
     if (ruler != nullptr) {
       const RulerMarks& m = ruler->Marks();
       bytes += platform::FormatC("%d %d %d\r\n", written, m.startEnd, m.oneWay);
+    }
+    ++written;
+  }
+  bytes += kSavedBlocksLine.substr(2);
+  written = 0;
+  for (const CObjElement* element : objects) {
+    if (element == nullptr) continue;
+    if (WrittenAnew(*element)) {
+      std::string block;
+      MrkLineWriter saved(block);
+      element->WriteClassBlock(saved, path);
+      bytes += platform::FormatC("%d ", written) + Hex(block) + "\r\n";
     }
     ++written;
   }
@@ -46,5 +91,14 @@ void RestoreUnsavedSettings(std::string_view snapshot, CObjPtrArray& objects) {
     CObjElement* element = objects.GetAt(index);
     auto* ruler = element != nullptr && element->type == OBJ_RULER ? element->GetObjectAs<CObjTextRuler>() : nullptr;
     if (ruler != nullptr) ruler->Marks() = m;
+  }
+  const std::size_t blocks = snapshot.rfind(kSavedBlocksLine);
+  if (blocks == std::string_view::npos) return;
+  std::istringstream saved(std::string(snapshot.substr(blocks + kSavedBlocksLine.size())));
+  saved.imbue(std::locale::classic());
+  std::string hex;
+  while (saved >> index >> hex) {
+    CObjElement* element = objects.GetAt(index);
+    if (element != nullptr && element->GetObjectAs<CObjText>() != nullptr) element->keptClassBlock = FromHex(hex);
   }
 }

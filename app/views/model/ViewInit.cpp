@@ -99,6 +99,9 @@ void CVendrikViewModel::OnInitialUpdate() {
   // the window maximised.
   // 3. Ports and the start button.
   InitHardware();
+  // This copy's snapshot folder is taken at the start (the folders that
+  // copies no longer running left go with it).
+  if (!g_installDir.empty()) m_history.UseDataFolder(g_installDir);
   // 5. before 4: building the parameter record corrects the machine
   // settings' ranges, which the extents are taken from.
   if (m_pDocument != nullptr) {

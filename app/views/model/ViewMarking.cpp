@@ -10,6 +10,7 @@
 
 #include "app/core/CommandIds.h"
 #include "app/views/model/CVendrikViewModel.h"
+#include "app/views/model/MarkedValues.h"
 #include "document/doc/CVendrikDoc.h"
 #include "document/geometry/MarkStopWatch.h"
 #include "document/geometry/SharedHelpers.h"
@@ -20,9 +21,7 @@
 #include "marking/handtools/JogRequest.h"
 #include "marking/link/LinkMessages.h"
 #include "marking/textport/Rs232Text.h"
-#include "text/objects/CObjBarCode.h"
 #include "text/objects/CObjText.h"
-#include "text/objects/CObjTextAutoUpdate.h"
 #include "text/objects/CObjTextDate.h"
 
 std::atomic<std::uint8_t> g_jogWindowOpen{0};
@@ -54,36 +53,12 @@ bool IsSerialTextSource(const CObjElement& element) { return element.dataSource 
 // The controller waits on this flag before it marks the object again.
 void ClearBusy(CObjElement* element) { std::atomic_ref<int>(element->flag).store(0); }
 
-// Serial numbers and codes store no increment or fixed-text flag of their
-// own; both follow from what the objects already keep, so stored files load
-// as they are. A number steps after marking while it has a serial part and a
-// step other than 0. A code's text is fixed while its input mode takes the
-// fixed input text (typed or scanned) instead of the composed serial text.
-bool IncrementsAfterMark(const CObjTextAutoUpdate& number) {
-  return !number.Serial().serial.empty() && number.Serial().step != 0;
-}
-bool HasFixedCodeText(const CObjBarCode& code) { return code.Code().inputMode != 0; }
-
 // Whether the object steps its text after it was marked: a date but the time
-// of day (refreshed just before it is marked), a VIN, a serial number with
-// its increment, a code with its increment and a text that is not fixed.
+// of day (refreshed just before it is marked), and the counting objects.
 bool AdvancesAfterMark(const CObjElement& element) {
-  switch (element.type) {
-    case OBJ_DATE: {
-      const auto* date = element.GetObjectAs<CObjTextDate>();
-      return date != nullptr && date->GetFormat() != kTimeOfDayFormat;
-    }
-    case OBJ_SERIAL: {
-      const auto* number = element.GetObjectAs<CObjTextAutoUpdate>();
-      return number != nullptr && IncrementsAfterMark(*number);
-    }
-    case OBJ_BARCODE: {
-      const auto* code = element.GetObjectAs<CObjBarCode>();
-      return code != nullptr && IncrementsAfterMark(*code) && !HasFixedCodeText(*code);
-    }
-    case OBJ_VIN: return true;
-    default: return false;
-  }
+  if (element.type != OBJ_DATE) return MarkedValues::Counts(element);
+  const auto* date = element.GetObjectAs<CObjTextDate>();
+  return date != nullptr && date->GetFormat() != kTimeOfDayFormat;
 }
 
 }  // namespace
@@ -215,6 +190,8 @@ void CVendrikViewModel::OnMarkObjectDone(CObjElement* element) {
     return;
   }
   const bool advances = AdvancesAfterMark(*element);
+  // The state just marked is used up: no Undo or Redo brings it back.
+  const std::string marked = MarkedValues::StateOf(*element);
   bool redraw = false;
   switch (element->type) {
     case OBJ_DATE:
@@ -234,6 +211,7 @@ void CVendrikViewModel::OnMarkObjectDone(CObjElement* element) {
     default:
       break;
   }
+  m_markedValues.Record(marked, *element);
   ClearBusy(element);
   if (redraw) {
     m_bMemValid = false;

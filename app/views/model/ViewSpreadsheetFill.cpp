@@ -11,7 +11,7 @@ namespace {
 constexpr int kColumnCount = 26;  // "A".."Z"
 }
 
-void CVendrikViewModel::FillFromSpreadsheetRow(CObjElement* element) {
+void CVendrikViewModel::FillFromSpreadsheetRow(CObjElement* element, bool snapshot) {
   if (element == nullptr || !IsSheetOpen()) return;
   // A damaged column number names no cell rather than a character past "Z".
   if (element->excelColumn < 0 || element->excelColumn >= kColumnCount) return;
@@ -41,7 +41,7 @@ void CVendrikViewModel::FillFromSpreadsheetRow(CObjElement* element) {
     case OBJ_BARCODE: {
       auto* code = element->GetObjectAs<CObjBarCode>();
       if (code == nullptr) return;
-      PushHistory();
+      if (snapshot) PushHistory();
       code->GetPathData().SetOwner(element);
       // The code is held by its modules, not by its text.
       CDoubleRect modules = element->boundRect;
@@ -60,13 +60,13 @@ void CVendrikViewModel::FillFromSpreadsheetRow(CObjElement* element) {
   GetSelectionBounds(m_selBounds);
 }
 
-void CVendrikViewModel::FillAllFromSpreadsheetRow() {
+void CVendrikViewModel::FillAllFromSpreadsheetRow(bool snapshot) {
   if (m_pDocument != nullptr) {
     std::lock_guard<std::recursive_mutex> lock(m_viewLock);
     CObjPtrArray& objects = m_pDocument->Objects();
     for (int i = 1; i < objects.GetSize(); ++i) {
       CObjElement* element = objects.GetAt(i);
-      if (element != nullptr && element->IsTextType(1)) FillFromSpreadsheetRow(element);
+      if (element != nullptr && element->IsTextType(1)) FillFromSpreadsheetRow(element, snapshot);
     }
   }
   m_bMemValid = false;

@@ -3,8 +3,9 @@
 // pages in step with the selection after every command (a name typed on them
 // renaming that object alone), paste, combine, rename, local zoom, the
 // commands refused while a job runs, the questions before a changed layout is
-// dropped, undo kept inside its own project, and the tool bars' check marks
-// and greyed buttons.
+// dropped, undo kept inside its own project and its own running copy, exact,
+// and off while its snapshots cannot be written, and the tool bars' check
+// marks and greyed buttons.
 #include <xlsxwriter.h>
 
 #include <QAbstractButton>
@@ -21,12 +22,24 @@
 #include <QTest>
 #include <QTimerEvent>
 #include <QToolBar>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "app/core/CommandIds.h"
 #include "app/frames/CChildFrame.h"
@@ -58,12 +71,17 @@
 #include "properties/pages/CUpdateBarCodePage.h"
 #include "properties/sheet/CObjProperitySheet.h"
 #include "properties/sheet/PageSlot.h"
+#include "platform/SettingsStore.h"
 #include "tests/app/frames/LayoutWindowFixture.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "text/objects/CObjBarCode.h"
 #include "text/objects/CObjText.h"
 #include "widgets/CNotifyEdit.h"
+#include "text/objects/CObjTextRuler.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int ID_EDIT_CUT = 57635;
 constexpr int ID_CLEAR_ALL = 32800;
@@ -1181,10 +1199,14 @@ std::string ReadAll(const std::string& path) {
   return out.str();
 }
 
-// How the layout window came to hold another project after an edit.
-enum class OtherProject { OpenCommand, RecentFile, NewCommand };
+std::vector<std::string> NamesIn(const CObjPtrArray& objects) {
+  std::vector<std::string> names;
+  for (const CObjElement* element : objects) names.push_back(element->name);
+  return names;
+}
 
-class UndoAfterOpenTest : public LayoutWindowTest, public ::testing::WithParamInterface<OtherProject> {
+// Undo and Redo through the window's keys and menu states.
+class UndoTest : public LayoutWindowTest {
  protected:
   void SetUp() override {
     LayoutWindowTest::SetUp();
@@ -1194,18 +1216,25 @@ class UndoAfterOpenTest : public LayoutWindowTest, public ::testing::WithParamIn
     LayoutWindowTest::TearDown();
     platform::SetFileDialog(nullptr);
   }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const CObjElement* element : Doc().Objects()) names.push_back(element->name);
-    return names;
-  }
+  std::vector<std::string> Names() const { return NamesIn(Doc().Objects()); }
   bool Enabled(int id) {
     app_->MainFrame()->UpdateCommandUI();
     return Action(id)->isEnabled();
   }
+  // The element names of a project file.
+  static std::vector<std::string> NamesInFile(const std::string& path) {
+    CObjPtrArray read;
+    ReadMrkFile(path, read);
+    return NamesIn(read);
+  }
 
   std::shared_ptr<platform::ScriptedFileDialog> files_ = std::make_shared<platform::ScriptedFileDialog>();
 };
+
+// How the layout window came to hold another project after an edit.
+enum class OtherProject { OpenCommand, RecentFile, NewCommand };
+
+class UndoAfterOpenTest : public UndoTest, public ::testing::WithParamInterface<OtherProject> {};
 
 }  // namespace
 
@@ -1304,6 +1333,260 @@ TEST_F(UndoAfterOpenTest, UndoNeverTakesAnotherLayoutWindowsSnapshots) {
   EXPECT_FALSE(Enabled(cmd::ID_EDIT_UNDO));
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Names(), drawn);
+}
+
+namespace {
+
+constexpr char kSecondCopyData[] = "VENDRIK_SECOND_COPY_DATA";
+constexpr char kSecondCopyLines[] = "VENDRIK_SECOND_COPY_LINES";
+constexpr char kDrawnLine[] = "second copy drawn in ";
+
+// Another copy of the program on the same data folder, as a second
+// installation started beside the first: this test program again, running
+// only UndoTest.DISABLED_SecondCopy, which starts the program there, draws
+// lines, tells its snapshot folder and runs until its input closes.
+class SecondCopy {
+ public:
+  SecondCopy(const std::string& dataFolder, int lines) {
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kSecondCopyData) + "=" + dataFolder);
+    env.push_back(std::string(kSecondCopyLines) + "=" + std::to_string(lines));
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=UndoTest.DISABLED_SecondCopy";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
+    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = ::fdopen(out[0], "r");
+  }
+  ~SecondCopy() { Close(); }
+  SecondCopy(const SecondCopy&) = delete;
+  SecondCopy& operator=(const SecondCopy&) = delete;
+
+  // Reads its output until it has drawn; false when it ended first.
+  bool WaitUntilDrawn() {
+    char line[4096];
+    while (output_ != nullptr && std::fgets(line, sizeof line, output_) != nullptr) {
+      std::string text(line);
+      if (text.rfind(kDrawnLine, 0) != 0) continue;
+      folder_ = text.substr(std::strlen(kDrawnLine));
+      while (!folder_.empty() && folder_.back() == '\n') folder_.pop_back();
+      return true;
+    }
+    return false;
+  }
+  // Its snapshot folder.
+  const std::string& Folder() const { return folder_; }
+  // Ends it as the operator closes it; true when it ended well.
+  bool Close() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+    return Wait();
+  }
+  // Kills it, as a crash would end it.
+  void Kill() {
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+    Wait();
+  }
+
+ private:
+  bool Wait() {
+    int status = 0;
+    const bool ended = pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_;
+    pid_ = -1;
+    if (output_ != nullptr) std::fclose(output_);
+    output_ = nullptr;
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  std::FILE* output_ = nullptr;
+  std::string folder_;
+};
+
+}  // namespace
+
+// The second copy's side of the test below; runs only when it starts it.
+TEST_F(UndoTest, DISABLED_SecondCopy) {
+  const char* data = std::getenv(kSecondCopyData);
+  const char* lines = std::getenv(kSecondCopyLines);
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(lines, nullptr);
+  folder_ = data;
+  settings_->WriteString(platform::kRegistryKey, "FontPath", folder_);
+  StartWithNewLayout();
+  for (int i = 0; i < std::atoi(lines); ++i) DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, -30 + 5 * i), Px(5, -30 + 5 * i));
+  ASSERT_TRUE(Enabled(cmd::ID_EDIT_UNDO));
+  std::cout << kDrawnLine << Model().History().Folder() << std::endl;
+  std::string rest;
+  std::getline(std::cin, rest);  // until the first copy closes our input
+}
+
+// Two copies of the program side by side on one data folder (two
+// installations, or a build beside an installed copy): each keeps its own
+// snapshots. The second copy's changes delete none of the first's; Undo and
+// Redo in the first bring back only its own layouts, and Ctrl+S writes its
+// own. A copy's snapshot folder goes when it ends; one that a killed copy
+// left goes when the next copy starts.
+TEST_F(UndoTest, TwoCopiesOnOneDataFolderKeepTheirOwnSnapshots) {
+  StartWithNewLayout();
+  DrawThree();
+  const std::vector<std::string> drawn = Names();
+  const std::string project = folder_ + "/first.mrk";
+  files_->QueuePath(project);
+  Command(cmd::ID_FILE_SAVE);
+  ASSERT_EQ(Doc().GetPathName(), project);
+  const std::string own = Model().History().Folder();
+  {
+    SecondCopy second(folder_, 4);
+    ASSERT_TRUE(second.WaitUntilDrawn());
+    EXPECT_NE(second.Folder(), own);
+    EXPECT_TRUE(fs::exists(second.Folder() + "/History-3.qzt"));
+    std::vector<std::vector<std::string>> back;
+    while (Enabled(cmd::ID_EDIT_UNDO) && back.size() < 5) {
+      Key(Qt::Key_Z, Qt::ControlModifier);
+      back.push_back(Names());
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {drawn[0], drawn[1], drawn[2]}, {drawn[0], drawn[1]}, {drawn[0]}};
+    EXPECT_EQ(back, expected);
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Names(), drawn);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(NamesInFile(project), drawn);
+    EXPECT_TRUE(second.Close());
+    EXPECT_FALSE(fs::exists(second.Folder())) << "gone with its copy";
+  }
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Names(), (std::vector<std::string>{drawn[0], drawn[1], drawn[2]}));
+
+  SecondCopy killed(folder_, 1);
+  ASSERT_TRUE(killed.WaitUntilDrawn());
+  killed.Kill();
+  EXPECT_TRUE(fs::exists(killed.Folder()));
+  SecondCopy next(folder_, 1);
+  ASSERT_TRUE(next.WaitUntilDrawn());
+  EXPECT_FALSE(fs::exists(killed.Folder())) << "left by a copy no longer running";
+  EXPECT_TRUE(fs::exists(own + "/History-0.qzt"));
+  EXPECT_TRUE(next.Close());
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Names(), (std::vector<std::string>{drawn[0], drawn[1]}));
+}
+
+// The snapshot folder turns read-only after three changes and two undos (a
+// full disk is the same): the changes made then go on, the operator is told
+// once, naming the folder, and Undo is off: neither Ctrl+Z nor Ctrl+Y brings
+// back a state left behind. Once the folder takes files again, Undo goes
+// back to the change made since, and no further.
+TEST_F(UndoTest, SnapshotsThatCannotBeWrittenBringBackNoStateLeftBehind) {
+  StartWithNewLayout();
+  DrawThree();
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Count(), 2);
+  std::vector<std::string> changed;
+  {
+    ReadOnlyFolder readOnly(Model().History().Folder());
+    ASSERT_TRUE(readOnly.Holds());
+    DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 20), Px(5, 20));
+    DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 25), Px(5, 25));
+    changed = Names();
+    ASSERT_EQ(changed.size(), 4u) << "the changes go on";
+    ASSERT_EQ(prompt_->Texts().size(), 1u);
+    EXPECT_NE(prompt_->Texts()[0].find(Model().History().Folder()), std::string::npos) << prompt_->Texts()[0];
+    EXPECT_FALSE(Enabled(cmd::ID_EDIT_UNDO));
+    EXPECT_FALSE(Enabled(cmd::ID_EDIT_REDO));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Names(), changed);
+  }
+  DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 30), Px(5, 30));
+  ASSERT_EQ(Count(), 5);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Names(), changed);
+  EXPECT_FALSE(Enabled(cmd::ID_EDIT_UNDO));
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Names(), changed);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Count(), 5);
+  EXPECT_EQ(prompt_->Texts().size(), 1u);
+}
+
+// Undo and Redo of an unrelated change give back every value exactly as it
+// was, not as a project file keeps it: an arc ruler of sector radius 50
+// keeps its unit width 1 and its start angle, a line speed typed as 1.2345
+// stays 1.2345, a text height typed as 3.14159 stays. File > Save after them
+// writes the project's decimals, as before.
+TEST_F(UndoTest, UndoAndRedoGiveBackEveryValueExactly) {
+  StartWithNewLayout();
+  Command(cmd::ID_ADD_RULER);
+  Click(Px(0, -20));
+  ASSERT_EQ(Count(), 2);
+  OpenPage("Ruler");
+  TypeIntoPage("edit1024", "50");
+  OpenPage("Mark properity");
+  TypeIntoPage("edit1018", "1.2345");
+  Command(cmd::ID_ADD_TEXT);
+  Click(Px(0, 20));
+  ASSERT_EQ(Count(), 3);
+  OpenPage("Font");
+  TypeIntoPage("edit1014", "3.14159");
+  const auto values = [this] {
+    const CObjElement* element = Doc().Objects().GetAt(1);
+    const TextSettings& text = std::as_const(*Doc().Objects().GetAt(2)->GetObjectAs<CObjText>()).Settings();
+    return std::tuple{std::as_const(*element->GetObjectAs<CObjTextRuler>()).Ruler(), element->lineSpeed,
+                      std::pair{text.charHeight, text.heightRatio}};
+  };
+  const auto [settings, speed, height] = values();
+  ASSERT_EQ(settings.ur, 50.0f);
+  ASSERT_EQ(settings.lineW, 1.0f);
+  ASSERT_EQ(speed, 1.2345f);
+  ASSERT_FLOAT_EQ(height.first * height.second, 3.14159f);
+  DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 30), Px(5, 30));
+  for (int key : {Qt::Key_Z, Qt::Key_Y, Qt::Key_Z}) {
+    Key(key, Qt::ControlModifier);
+    const auto [now, nowSpeed, nowHeight] = values();
+    EXPECT_EQ(nowSpeed, speed);
+    EXPECT_EQ(nowHeight, height);
+    EXPECT_EQ(now.lineW, settings.lineW) << "unit width";
+    EXPECT_EQ(now.arcW, settings.arcW);
+    EXPECT_EQ(now.sAngle, settings.sAngle) << "start angle";
+    EXPECT_EQ(now.ur, settings.ur);
+    EXPECT_EQ(now.units, settings.units);
+    EXPECT_EQ(now.rHeight, settings.rHeight);
+    EXPECT_EQ(now.textDis, settings.textDis);
+  }
+  EXPECT_EQ(Count(), 3);
+  const std::string project = folder_ + "/exact.mrk";
+  files_->QueuePath(project);
+  Command(cmd::ID_FILE_SAVE);
+  std::ifstream saved(project, std::ios::binary);
+  std::string line;
+  int numbers = 0;
+  while (std::getline(saved, line)) {
+    const std::size_t point = line.find('.');
+    if (point == std::string::npos || line.find_first_not_of("-0123456789.\r") != std::string::npos) continue;
+    ++numbers;
+    EXPECT_LE(line.size() - point, 8u) << line;  // six decimals at most, and the line end
+  }
+  EXPECT_GT(numbers, 50);
 }
 
 TEST_F(LayoutWindowTest, ToolCheckMarksFollowTheStateWithoutAMenuOpening) {

@@ -3,7 +3,8 @@
 // status bar's two progress bars move while a job runs and give their panes
 // back at its end, the commands and "Finish/Total" follow each job without
 // any input, the marking display draws what was marked, and every pass is
-// recorded in the marking records that "Look database information" lists.
+// recorded in the marking records that "Look database information" lists;
+// no Undo or Redo after a pass brings back a number it marked.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include "app/views/CVendrikView.h"
 #include "document/doc/CVendrikDoc.h"
 #include "document/geometry/SharedState.h"
+#include "document/mrk/MrkFile.h"
 #include "document/objects/CObjElement.h"
 #include "document/objects/CObjLine.h"
 #include "document/objects/CObjPolyLine.h"
@@ -41,6 +43,7 @@
 #include "marking/records/MarkRecords.h"
 #include "marking/widgets/CColorProgressCtrl.h"
 #include "platform/Clock.h"
+#include "platform/FileDialog.h"
 #include "platform_qt/PictureDeviceContext.h"
 #include "platform_qt/QtPumpHook.h"
 #include "properties/link/CProperityView.h"
@@ -123,6 +126,21 @@ class MarkProgressTest : public BoardJobTest {
     if (!start->isEnabled()) return false;
     start->trigger();
     return UntilJobEnds(ends);
+  }
+  // The program up with the link to the board, and a layout of a VIN, a
+  // serial number and a code (elements 1 to 3) marked `passes` times a job.
+  void StartWithNumbers(int passes) {
+    ASSERT_TRUE(Start());
+    CProperityView* link = Child()->PropertyPane()->View();
+    ASSERT_TRUE(PumpQtUntil([link] { return link->GetProtocolVariant() >= 0; }));
+    QApplication::setActiveWindow(app_->MainFrame());
+    Doc().Objects().GetAt(0)->GetObjectAs<CDrawProperity>()->SetContinuousCount(passes);
+    for (const auto& [tool, x, y] : {std::tuple{cmd::ID_ADD_VIN, -55.0, 30.0}, {cmd::ID_ADD_AUTO_TEXT, -55.0, -10.0},
+                                     {cmd::ID_ADD_BARCODE, 20.0, -30.0}}) {
+      Command(tool);
+      Click(Px(x, y));
+    }
+    ASSERT_EQ(Count(), 4);
   }
   // "Look database information", all records: the count it shows and its rows.
   QString LookUpAllRecords(std::vector<std::vector<std::string>>* rows = nullptr) {
@@ -294,17 +312,7 @@ TEST_F(MarkProgressTest, CommandsBarsAndCountFollowEachJobWithoutInput) {
 // marked are looked up: new numbers mark on, a VIN typed again that was
 // marked before stops the job at its question before any marking.
 TEST_F(MarkProgressTest, EveryPassIsRecordedAndAMarkedVinStopsTheNextJob) {
-  ASSERT_TRUE(Start());
-  CProperityView* link = Child()->PropertyPane()->View();
-  ASSERT_TRUE(PumpQtUntil([link] { return link->GetProtocolVariant() >= 0; }));
-  QApplication::setActiveWindow(app_->MainFrame());
-  Doc().Objects().GetAt(0)->GetObjectAs<CDrawProperity>()->SetContinuousCount(3);
-  for (const auto& [tool, x, y] : {std::tuple{cmd::ID_ADD_VIN, -55.0, 30.0}, {cmd::ID_ADD_AUTO_TEXT, -55.0, -10.0},
-                                   {cmd::ID_ADD_BARCODE, 20.0, -30.0}}) {
-    Command(tool);
-    Click(Px(x, y));
-  }
-  ASSERT_EQ(Count(), 4);
+  ASSERT_NO_FATAL_FAILURE(StartWithNumbers(3));
   CObjElement* vin = Doc().Objects().GetAt(1);
   CObjElement* serial = Doc().Objects().GetAt(2);
   CObjElement* code = Doc().Objects().GetAt(3);
@@ -345,4 +353,69 @@ TEST_F(MarkProgressTest, EveryPassIsRecordedAndAMarkedVinStopsTheNextJob) {
   EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{marking::kAlreadyMarkedQuestion});
   EXPECT_EQ(BoardCount("MM"), begins) << "nothing marked";
   EXPECT_EQ(LookUpAllRecords(), "6");
+}
+
+// A layout with a VIN, a serial number and a code, saved, a line drawn
+// after them, and marked: Ctrl+Z takes back the line, but not the numbers
+// the pass counted on, so the next pass marks new ones, and so does the one
+// after Ctrl+Y and Ctrl+Z again. Ctrl+S then writes the next numbers to
+// mark, and the board was given other strokes in every pass.
+TEST_F(MarkProgressTest, UndoAndRedoAfterAPassNeverBringBackANumberMarked) {
+  ASSERT_NO_FATAL_FAILURE(StartWithNumbers(1));
+  auto files = std::make_shared<platform::ScriptedFileDialog>();
+  platform::SetFileDialog(files);
+  const std::string project = folder_ + "/numbers.mrk";
+  files->QueuePath(project);
+  Command(cmd::ID_FILE_SAVE);
+  ASSERT_EQ(Doc().GetPathName(), project);
+  DrawTwoPoint(cmd::ID_ADD_LINE, Px(-10, 0), Px(10, 0));
+  ASSERT_EQ(Count(), 5);
+  // The VIN, the serial number and the code's text, as the layout holds them.
+  const auto numbers = [](const CObjPtrArray& objects) {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 3; ++i) texts.push_back(objects.GetAt(i)->GetObjectAs<CObjText>()->GetText());
+    return texts;
+  };
+  std::vector<std::vector<std::string>> marked;
+  std::vector<std::vector<boardsim::MoveRecord>> strokes;
+  const auto pass = [&] {
+    marked.push_back(numbers(Doc().Objects()));
+    board_.ClearRecords();
+    ASSERT_TRUE(MarkFromTheMenu());
+    strokes.push_back(board_.Moves());
+  };
+  pass();
+  View()->setFocus();
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Count(), 4) << "the line taken back";
+  pass();
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  ASSERT_EQ(Count(), 5);
+  pass();
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Count(), 4);
+  pass();
+  const std::vector<std::string> next = numbers(Doc().Objects());
+  // Kept: the numbers a snapshot may hold (the third pass stepped past one
+  // that none holds), three for each of the other passes.
+  EXPECT_EQ(Model().m_markedValues.size(), 9u);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  platform::SetFileDialog(nullptr);
+
+  for (std::size_t a = 0; a < marked.size(); ++a) {
+    EXPECT_NE(marked[a], next) << "pass " << a;
+    for (std::size_t b = a + 1; b < marked.size(); ++b) {
+      for (std::size_t n = 0; n < 3; ++n) EXPECT_NE(marked[a][n], marked[b][n]) << "passes " << a << ", " << b;
+      EXPECT_NE(strokes[a], strokes[b]) << "passes " << a << ", " << b;
+    }
+  }
+  std::vector<std::vector<std::string>> rows;
+  EXPECT_EQ(LookUpAllRecords(&rows), "4");
+  for (std::size_t r = 0; r < rows.size() && r < marked.size(); ++r) {
+    EXPECT_EQ(rows[r][1], marked[r][0]);
+    EXPECT_EQ(rows[r][3], marked[r][1]);
+  }
+  CObjPtrArray saved;
+  ASSERT_EQ(ReadMrkFile(project, saved), 1);
+  EXPECT_EQ(numbers(saved), next) << "the project holds the next numbers to mark";
 }

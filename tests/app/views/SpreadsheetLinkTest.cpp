@@ -141,6 +141,26 @@ TEST_P(SpreadsheetLinkTest, NextRecordStepsToTheLastRowAndAnEmptyCellKeepsTheTex
   EXPECT_EQ(TextOf(columnA_), "LA");
 }
 
+// The job steps to the next row after each piece; an Undo of the change
+// before (or a Redo) loads a layout whose texts hold a row already marked:
+// they show the current row again, as the passes left it.
+TEST_P(SpreadsheetLinkTest, UndoAndRedoKeepTheTextsOnTheRowThePassesLeft) {
+  model_->EnsureParameterRecord();  // a layout as the window holds it
+  model_->m_excelRowIndex = 1;
+  LinkOn();
+  model_->PushHistory();
+  own_->color = 5;
+  model_->RunCommand(cmd::ID_NEXT_RECORD, true);
+  ASSERT_EQ(TextOf(columnA_), "LL");
+  const int column = 2;  // after the record and the line
+  ASSERT_EQ(document_.Objects().GetAt(column), columnA_);
+  for (int command : {CVendrikViewModel::ID_EDIT_UNDO, CVendrikViewModel::ID_EDIT_REDO}) {
+    ASSERT_TRUE(model_->RunCommand(command, true));
+    EXPECT_EQ(TextOf(document_.Objects().GetAt(column)), "LL") << command;
+    EXPECT_EQ(model_->m_excelRowIndex, 2);
+  }
+}
+
 TEST_P(SpreadsheetLinkTest, FixedRowStaysWhereItIs) {
   model_->m_excelRowIndex = 2;
   model_->m_excelPara.fixedRow = 1;

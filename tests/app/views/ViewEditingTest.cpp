@@ -207,8 +207,8 @@ TEST_F(ViewEditingTest, TwelveChangesKeepNineSnapshots) {
   for (int i = 0; i < 12; ++i) model_->PushHistory();
   for (int n = 0; n <= 8; ++n) EXPECT_TRUE(std::filesystem::exists(model_->HistoryFilePath(n))) << n;
   EXPECT_FALSE(std::filesystem::exists(model_->HistoryFilePath(9)));
-  EXPECT_EQ(model_->m_historyTop, 9);
-  EXPECT_EQ(model_->m_historyCur, 9);
+  EXPECT_EQ(model_->History().Top(), 9);
+  EXPECT_EQ(model_->History().Cur(), 9);
 }
 
 TEST_F(ViewEditingTest, UndoOfAMissingOrDamagedSnapshotKeepsTheLayout) {
@@ -221,7 +221,7 @@ TEST_F(ViewEditingTest, UndoOfAMissingOrDamagedSnapshotKeepsTheLayout) {
     model_->UndoHistory();
     EXPECT_EQ(Count(), 3);
     EXPECT_EQ(Last(), kept);
-    EXPECT_EQ(model_->m_historyCur, 2);
+    EXPECT_EQ(model_->History().Cur(), 2);
   }
 }
 
@@ -338,7 +338,7 @@ TEST_F(ViewEditingTest, CornerDragKeepsTheRatioAndAFlatSelectionStaysFinite) {
 
 TEST_F(ViewEditingTest, DeleteKeyRemovesTheSelectionAndEmptyDeleteTakesNoSnapshot) {
   model_->OnKeyDown(0x2E);
-  EXPECT_EQ(model_->m_historyTop, 0);
+  EXPECT_EQ(model_->History().Top(), 0);
   AddLine({0, 0}, {10, 0}, 0);
   Click(Px(5, 0));
   model_->OnKeyDown(0x2E);

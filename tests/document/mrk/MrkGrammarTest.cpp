@@ -86,3 +86,37 @@ TEST(MrkLines, WriterFormatsWithCrLfAndFixedDecimals) {
     EXPECT_EQ(text, "201;n\r\n" + t.written + "\r\n");
   }
 }
+
+// Exact numbers (undo snapshots) read back as the very number written: the
+// project's decimals where they are enough, as many as it takes where not,
+// never an exponent, whatever the size.
+TEST(MrkLines, ExactNumbersReadBackBitForBit) {
+  const struct {
+    double value;
+    int decimals;
+    const char* written;  // null: only that it reads back
+  } cases[] = {
+      {48.0, 6, "48.000000"},
+      {1.5, 3, "1.500"},
+      {1.2345, 3, "1.2345"},
+      {static_cast<double>(1.2345f), 3, nullptr},
+      {static_cast<double>(124.377f), 3, nullptr},
+      {-0.1, 4, "-0.1000"},
+      {1e-300, 3, nullptr},
+      {std::numeric_limits<double>::denorm_min(), 3, nullptr},
+      {std::numeric_limits<double>::max(), 3, nullptr},
+      {-std::numeric_limits<double>::max(), 3, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    MrkLineWriter(out, MrkNumbers::Exact).WriteDouble("45;v", c.value, c.decimals);
+    MrkLineReader reader(out);
+    int key = 0;
+    std::string value;
+    ASSERT_TRUE(reader.ReadPair(key, value));
+    if (c.written != nullptr) EXPECT_EQ(value, c.written);
+    EXPECT_EQ(value.find_first_of("eE"), std::string::npos) << value;
+    EXPECT_EQ(MrkValue::Parse(key, value).d, c.value) << value;
+    EXPECT_EQ(MrkValue::Parse(61, value).f, static_cast<float>(c.value)) << value;
+  }
+}

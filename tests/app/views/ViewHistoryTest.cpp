@@ -1,0 +1,173 @@
+// The undo history's owner on its own: its slots in this copy's snapshot
+// folder, a write that fails, the layout windows of one copy sharing the
+// folder, and the folders other copies left.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "app/views/model/CViewHistory.h"
+#include "app/views/model/SnapshotFolder.h"
+#include "platform/InstallDir.h"
+#include "tests/support/ReadOnlyFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TestFolder() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string folder =
+      platform::DefaultDataFolder() + "/" + info->test_suite_name() + "." + info->name();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+CViewHistory::Format Layout(std::string bytes) {
+  return [bytes](const std::string&) { return bytes; };
+}
+
+class ViewHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { history_.UseDataFolder(data_); }
+  bool Save(const std::string& layout) { return history_.Save(false, Layout(layout)); }
+  // What Undo or Redo loaded ("" when nothing).
+  std::string Undo(const std::string& present) {
+    std::string loaded;
+    history_.Undo(Layout(present), [&](std::string_view bytes) {
+      loaded.assign(bytes);
+      return true;
+    });
+    return loaded;
+  }
+  std::string Redo() {
+    std::string loaded;
+    history_.Redo([&](std::string_view bytes) {
+      loaded.assign(bytes);
+      return true;
+    });
+    return loaded;
+  }
+
+  std::string data_ = TestFolder();
+  CViewHistory history_;
+};
+
+}  // namespace
+
+// Three changes, two undos, then the folder turns read-only: the states
+// written before are no way back from the changes made since. Nothing is
+// there to undo, and the failure is told once; once the folder takes files
+// again, the history begins at the next change.
+TEST_F(ViewHistoryTest, AWriteThatFailsLeavesNothingToUndoAndIsToldOnce) {
+  for (const char* layout : {"a", "ab", "abc"}) ASSERT_TRUE(Save(layout));
+  ASSERT_EQ(Undo("abcd"), "abc");
+  ASSERT_EQ(Undo("-"), "ab");
+  {
+    ReadOnlyFolder readOnly(history_.Folder());
+    ASSERT_TRUE(readOnly.Holds());
+    EXPECT_FALSE(Save("ab"));
+    EXPECT_TRUE(history_.TakeFailureNotice());
+    EXPECT_FALSE(Save("abx"));
+    EXPECT_FALSE(history_.TakeFailureNotice()) << "told once";
+    EXPECT_FALSE(history_.CanUndo());
+    EXPECT_FALSE(history_.CanRedo());
+    EXPECT_EQ(Undo("abxy"), "");
+    EXPECT_EQ(Redo(), "");
+  }
+  EXPECT_EQ(history_.Top(), 0);
+  ASSERT_TRUE(Save("abxy"));
+  EXPECT_FALSE(history_.TakeFailureNotice());
+  EXPECT_EQ(Undo("abxyz"), "abxy");
+  EXPECT_FALSE(history_.CanUndo()) << "nothing from before the failure";
+  EXPECT_EQ(Redo(), "abxyz");
+  EXPECT_FALSE(history_.CanRedo());
+
+  // A new failure is told again.
+  ReadOnlyFolder readOnly(history_.Folder());
+  EXPECT_FALSE(Save("abxyz"));
+  EXPECT_TRUE(history_.TakeFailureNotice());
+}
+
+// The Undo of a change writes the layout as it is first; when that cannot
+// be written, nothing is loaded (Redo could never come back).
+TEST_F(ViewHistoryTest, UndoWhoseLayoutCannotBeWrittenLoadsNothing) {
+  ASSERT_TRUE(Save("a"));
+  ReadOnlyFolder readOnly(history_.Folder());
+  ASSERT_TRUE(readOnly.Holds());
+  EXPECT_EQ(Undo("ab"), "");
+  EXPECT_TRUE(history_.TakeFailureNotice());
+  EXPECT_FALSE(history_.CanUndo());
+}
+
+// A data folder that takes no folder at all: the first change is told,
+// naming the folder the snapshots would be in.
+TEST_F(ViewHistoryTest, ADataFolderThatTakesNoSnapshotFolderIsTold) {
+  CViewHistory other;
+  const std::string data = data_ + "/locked";
+  fs::create_directories(data);
+  ReadOnlyFolder readOnly(data);
+  other.UseDataFolder(data);
+  EXPECT_FALSE(other.Save(false, Layout("a")));
+  EXPECT_TRUE(other.TakeFailureNotice());
+  EXPECT_EQ(other.Folder().rfind(data + "/HistoryOp/", 0), 0u) << other.Folder();
+  EXPECT_FALSE(other.CanUndo());
+}
+
+// Two layout windows of one copy: the folder holds the slots of the one that
+// wrote last; the other has nothing to undo and loads none of its slots.
+TEST_F(ViewHistoryTest, TheWindowsOfOneCopyShareTheFolderAndNeverLoadEachOthersSlots) {
+  ASSERT_TRUE(Save("first"));
+  CViewHistory second;
+  second.UseDataFolder(data_);
+  EXPECT_EQ(second.Folder(), history_.Folder());
+  ASSERT_TRUE(second.Save(false, Layout("second")));
+  EXPECT_FALSE(history_.CanUndo());
+  EXPECT_EQ(Undo("first+"), "");
+  EXPECT_TRUE(second.CanUndo());
+}
+
+// What ended copies left is removed when a copy takes its folder: a folder
+// whose lock nobody holds. A running copy's folder (its lock held) and one a
+// copy is making (no lock file yet) stay; this copy's own folder goes when
+// its last history does.
+TEST(SnapshotFolderTest, EndedCopiesFoldersGoWhenACopyTakesItsOwnAndItsOwnGoesWithItsLastHistory) {
+  const std::string data = TestFolder();
+  const std::string base = data + "/HistoryOp";
+  const auto makeCopy = [&](const char* name, bool lockFile) {
+    fs::create_directories(base + "/" + name);
+    std::ofstream(base + "/" + name + "/History-0.qzt") << "layout";
+    if (lockFile) std::ofstream(base + "/" + name + "/" + SnapshotFolder::kLockName);
+    return base + "/" + name;
+  };
+  const std::string ended = makeCopy("4000001", true);
+  const std::string running = makeCopy("4000002", true);
+  const std::string starting = makeCopy("4000003", false);
+  const int runningLock = ::open((running + "/" + SnapshotFolder::kLockName).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(runningLock, 0);
+  ASSERT_EQ(::flock(runningLock, LOCK_EX | LOCK_NB), 0);
+
+  std::string own;
+  {
+    CViewHistory history;
+    history.UseDataFolder(data);
+    own = history.Folder();
+    EXPECT_EQ(own, base + "/" + std::to_string(::getpid()));
+    EXPECT_TRUE(fs::exists(own));
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_TRUE(fs::exists(running + "/History-0.qzt"));
+    EXPECT_TRUE(fs::exists(starting + "/History-0.qzt"));
+    ASSERT_TRUE(history.Save(false, Layout("a")));
+    EXPECT_TRUE(fs::exists(history.SlotPath(0)));
+  }
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_TRUE(fs::exists(running + "/History-0.qzt"));
+  ::close(runningLock);
+}
