@@ -55,7 +55,7 @@ class CComLink {
   // Until a reopened port is set up (true) or lost again, or `clock` reads
   // the deadline.
   bool WaitSetUp(platform::Clock& clock, std::int64_t deadlineMicros);
-  // The port is open and answers can still come.
+  // The port is open, its board set up, and answers can still come.
   bool IsOpen() const;
   PortState State() const { return state_.load(); }
   // Makes the request current and wakes the writer; null only clears it.
