@@ -61,31 +61,52 @@ int CComLink::Open(int port) {
     platform::MessageBox("Please insert usb line-2! Restart the software");
     return 0;
   }
-  control_->SetSettings("19200,n,8,1");
-  if (!control_->SetPortOpen(true)) {
+  if (!StartPort(PortState::Open)) {
     platform::MessageBox("Cannot open the serial port COM" + std::to_string(port) + ": " + control_->LastError());
     return 0;
   }
-  {
-    std::lock_guard lock(lock_);
-    ClearReceiveLocked();  // whatever was waiting in the port is dropped
-    ChangeState(PortState::Open);
-  }
-  StartThreads();
   return 1;
 }
 
+int CComLink::Reopen(int port) {
+  {
+    std::lock_guard lock(lock_);
+    const PortState was = state_.load();
+    if (was != PortState::Lost && was != PortState::Reopened) return 0;
+    // A set-up left unfinished is given up with the port.
+    ChangeState(PortState::Lost);
+  }
+  if (control_->GetPortOpen() && !StopPort()) return 0;
+  port_ = port;
+  control_->SetCommPort(port);
+  return StartPort(PortState::Reopened) ? 1 : 0;
+}
+
+bool CComLink::StartPort(PortState opened) {
+  control_->SetSettings("19200,n,8,1");
+  if (!control_->SetPortOpen(true)) return false;
+  {
+    std::lock_guard lock(lock_);
+    ClearReceiveLocked();  // whatever was waiting in the port is dropped
+    ChangeState(opened);
+  }
+  StartThreads();
+  return true;
+}
+
+void CComLink::BoardSetUp() {
+  std::lock_guard lock(lock_);
+  if (state_.load() == PortState::Reopened) ChangeState(PortState::Open);
+}
+
+bool CComLink::WaitSetUp(platform::Clock& clock, std::int64_t deadlineMicros) {
+  std::unique_lock lock(lock_);
+  clock.WaitUntil(changed_, lock, deadlineMicros, [this] { return state_.load() != PortState::Reopened; });
+  return state_.load() == PortState::Open;
+}
+
 int CComLink::Close() {
-  if (!control_->GetPortOpen()) return 1;
-  running_ = 0;
-  ClearReceive();
-  requestReady_.Set();
-  dataReceived_.Set();
-  control_->WakeInput();
-  if (!WaitStopped(51)) return 0;
-  if (writer_.joinable()) writer_.join();
-  if (reader_.joinable()) reader_.join();
-  control_->SetPortOpen(false);
+  if (control_->GetPortOpen() && !StopPort()) return 0;
   {
     std::lock_guard lock(lock_);
     ChangeState(PortState::Closed);
@@ -93,6 +114,19 @@ int CComLink::Close() {
   requestReady_.Reset();
   dataReceived_.Reset();
   return 1;
+}
+
+bool CComLink::StopPort() {
+  running_ = 0;
+  ClearReceive();
+  requestReady_.Set();
+  dataReceived_.Set();
+  control_->WakeInput();
+  if (!WaitStopped(51)) return false;
+  if (writer_.joinable()) writer_.join();
+  if (reader_.joinable()) reader_.join();
+  control_->SetPortOpen(false);
+  return true;
 }
 
 bool CComLink::WaitStopped(int rounds) {
@@ -113,14 +147,15 @@ bool CComLink::IsOpen() const { return state_.load() == PortState::Open && contr
 
 void CComLink::ChangeState(PortState next) {
   const PortState was = state_.load();
-  if (next == was || (next == PortState::Lost && was != PortState::Open)) return;
+  // Only a port that can still answer is lost.
+  if (next == was || (next == PortState::Lost && was != PortState::Open && was != PortState::Reopened)) return;
   state_ = next;
+  changed_.notify_all();
   if (next != PortState::Lost) return;
   // Nothing sent or waiting to go can be answered now: its sender learns it at once.
   if (sent_.request && sent_.command) sent_.request->SignalPortLost(sent_.command->serial);
   for (const Outgoing& waiting : outbox_) waiting.request->SignalPortLost(waiting.command->serial);
   outbox_.clear();
-  outboxEmptied_.notify_all();
 }
 
 void CComLink::Submit(CComRequest* request, std::shared_ptr<const ComCommand> command) {
@@ -143,7 +178,7 @@ void CComLink::Submit(CComRequest* request, std::shared_ptr<const ComCommand> co
 
 bool CComLink::WaitSent(std::chrono::milliseconds timeout) {
   std::unique_lock lock(lock_);
-  return outboxEmptied_.wait_for(lock, timeout, [this] { return outbox_.empty() || !running_; });
+  return changed_.wait_for(lock, timeout, [this] { return outbox_.empty() || !running_; });
 }
 
 void CComLink::OnComm(const BYTE* data, std::size_t length) {
@@ -208,7 +243,7 @@ void CComLink::WriterThread() {
       sent_ = next;
       if (!SendBytes(next.command->bytes.data(), next.command->bytes.size())) ChangeState(PortState::Lost);
     }
-    outboxEmptied_.notify_all();
+    changed_.notify_all();
   }
   writerStopped_ = true;
 }

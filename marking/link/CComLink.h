@@ -4,8 +4,9 @@
 // port received and posts them to the request's reply window.
 //
 // A port that hangs up (the board unplugged or switched off) or fails a read
-// or a write is lost until the link is closed: every request waiting on it,
-// and every one handed over later, learns at once that no reply will come.
+// or a write is lost until the link is closed or opened again: every request
+// waiting on it, and every one handed over later, learns at once that no reply
+// will come.
 //
 // The threads post only through handles of the windows (platform/Messages.h),
 // so a window may go before the link. A request handed to Submit is used by
@@ -23,6 +24,7 @@
 
 #include "marking/link/CComRequest.h"
 #include "marking/link/CommControl.h"
+#include "platform/Clock.h"
 #include "platform/Event.h"
 #include "platform/Messages.h"
 
@@ -38,12 +40,22 @@ class CComLink {
   CComLink& operator=(const CComLink&) = delete;
 
   // Closed; Open with both threads running; Lost: open, but the port hung up
-  // or failed, so nothing will be answered any more.
-  enum class PortState { Closed, Open, Lost };
+  // or failed, so nothing will be answered any more; Reopened: opened again
+  // after a loss, until the link owner has set the board up as after every
+  // opening (BoardSetUp).
+  enum class PortState { Closed, Open, Lost, Reopened };
 
   int Open(int port);
   int Close();
-  // The port is open and answers can still come.
+  // A lost (or reopened) port, closed and opened again on `port`, without a
+  // message: 1 and Reopened, or 0 and lost still.
+  int Reopen(int port);
+  // The link owner has asked the board its variant after a reopening.
+  void BoardSetUp();
+  // Until a reopened port is set up (true) or lost again, or `clock` reads
+  // the deadline.
+  bool WaitSetUp(platform::Clock& clock, std::int64_t deadlineMicros);
+  // The port is open, its board set up, and answers can still come.
   bool IsOpen() const;
   PortState State() const { return state_.load(); }
   // Makes the request current and wakes the writer; null only clears it.
@@ -74,6 +86,11 @@ class CComLink {
   void ExamineReceived();  // under lock_
   void PostReply(const BYTE* data, int length, bool overflow);
   bool WaitStopped(int rounds);
+  // Opens the port and starts both threads in state `opened`; false when the
+  // port does not open.
+  bool StartPort(PortState opened);
+  // Stops both threads and closes the port; false when a thread did not stop.
+  bool StopPort();
   void ClearReceiveLocked();
   // Every change of the port's state, under lock_.
   void ChangeState(PortState next);
@@ -98,7 +115,7 @@ class CComLink {
   std::atomic<int> port_{0};
   std::atomic<int> protocol_{-1};
   std::mutex lock_;
-  std::condition_variable outboxEmptied_;  // with lock_
+  std::condition_variable changed_;  // with lock_: the outbox emptied, or the state changed
   std::array<BYTE, kReceiveSize> receive_{};
   int receiveCount_ = 0;
   bool receiveOverflow_ = false;

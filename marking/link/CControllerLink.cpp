@@ -80,12 +80,13 @@ int CControllerLink::SendCommand(int type, const BYTE* data, int length, int tim
   // The operator gave up on a port that has gone: nothing more is tried on it.
   endedByOperator_ = linkGivenUp.load() && !host_->IsLinkOpen();
   if (endedByOperator_) return 0;
-  const bool framed = host_->GetProtocolVariant() == PROTOCOL_FRAMED;
   commFailed = 0;
   lastStreamOk = 1;
   BYTE resync[kRecordSize];
   std::memset(resync, RECORD_RESYNC, sizeof resync);
   for (;;) {
+    // Read again after a reopening: the board plugged in may speak the other variant.
+    const bool framed = host_->GetProtocolVariant() == PROTOCOL_FRAMED;
     for (int attempt = 0; attempt < kTries; ++attempt) {
       resendAsked = 0;
       const bool resynchronise = framed && attempt > 0 && type == COM_STREAM && !lastStreamOk;
@@ -102,14 +103,20 @@ int CControllerLink::SendCommand(int type, const BYTE* data, int length, int tim
       if (result == WaitResult::PortLost) continue;
       if (!resendAsked && (!framed || lastStreamOk)) return result == WaitResult::Good ? 1 : 0;
     }
-    // Asked from the worker: the prompt marshals the box to the UI thread.
-    const int answer = platform::MessageBox("Data comunicate error,are you want retry?", "Vendrik",
-                                            MB_YESNO | MB_ICONQUESTION);
-    if (answer != IDYES) {
-      commFailed = 1;
-      linkGivenUp = 1;
-      endedByOperator_ = true;
-      return 0;
+    // Yes on a lost port opens it again first (the board may be plugged in
+    // again) and then sends the command again; a port that does not open yet
+    // asks again.
+    for (;;) {
+      // Asked from the worker: the prompt marshals the box to the UI thread.
+      const int answer = platform::MessageBox("Data comunicate error,are you want retry?", "Vendrik",
+                                              MB_YESNO | MB_ICONQUESTION);
+      if (answer != IDYES) {
+        commFailed = 1;
+        linkGivenUp = 1;
+        endedByOperator_ = true;
+        return 0;
+      }
+      if (host_->IsLinkOpen() || host_->ReopenLink()) break;
     }
   }
 }
@@ -145,7 +152,8 @@ int CControllerLink::SendStreamCommand(const BYTE* data, int length, int timeout
 }
 
 int CControllerLink::SendParameters(const ParameterBlockInput& record) {
-  if (!host_->IsLinkOpen()) {
+  // A board lost since the last job may be plugged in again.
+  if (!host_->IsLinkOpen() && !host_->ReopenLink()) {
     platform::MessageBox("USB com-line not insert ok or power is off!");
     SetDone();
     linkReady = 0;

@@ -7,8 +7,9 @@
 //
 // A wait for a reply ends on the reply, on its time-out (on the controller's
 // clock), at once when the port is lost (a try that failed: after five the
-// operator is asked whether to retry), or when a stop request comes and the
-// stop question installed by the controller says to stop.
+// operator is asked whether to retry, and Yes opens the port again first), or
+// when a stop request comes and the stop question installed by the controller
+// says to stop.
 #include <atomic>
 #include <cstdint>
 #include <functional>

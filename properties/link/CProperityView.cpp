@@ -10,6 +10,7 @@
 #include "document/geometry/SharedHelpers.h"
 #include "document/geometry/SharedState.h"
 #include "marking/link/LinkMessages.h"
+#include "platform/Clock.h"
 #include "platform/InstallDir.h"
 #include "platform/Prompt.h"
 
@@ -159,30 +160,49 @@ void CProperityView::OpenUsbLink() {
     platform::MessageBox("Change work mode error!");
     return;
   }
+  std::string missing;
+  const int port = FindUsbPort(missing);
+  if (port == 0) {
+    platform::MessageBox(missing);
+    return;
+  }
+  if (link_->Open(port)) AskVariant();
+}
+
+bool CProperityView::ReopenLink() {
+  if (!link_ || BoardType() != 1) return false;
+  const CComLink::PortState state = link_->State();
+  if (state != CComLink::PortState::Lost && state != CComLink::PortState::Reopened) return false;
+  std::string missing;
+  const int port = FindUsbPort(missing);
+  if (port == 0 || !link_->Reopen(port)) return false;
+  AskVariant();
+  // The version timer, then the board's answers to the version query and to
+  // a framed board's set-up frame, each within a letter command's time-out.
+  const std::int64_t waitMs = kVersionTimerMs + 2 * CommandTimeoutMs(COM_HELLO);
+  platform::Clock& clock = platform::CurrentClock();
+  return link_->WaitSetUp(clock, clock.NowMicros() + waitMs * 1000);
+}
+
+int CProperityView::FindUsbPort(std::string& missing) const {
   auto ports = options_.discovery->Find();
   if (ports.empty()) {
-    platform::MessageBox("Please install usb driver!");
-    return;
+    missing = "Please install usb driver!";
+    return 0;
   }
   std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
-  int port = 0;
   for (const auto& candidate : ports) {
-    if (candidate.number <= 0) continue;
-    if (options_.discovery->Probe(candidate.path)) {
-      port = candidate.number;
-      break;
-    }
+    if (candidate.number > 0 && options_.discovery->Probe(candidate.path)) return candidate.number;
   }
-  if (port == 0) {
-    platform::MessageBox("Please insert usb line! Restart software");
-    return;
-  }
-  if (link_->Open(port)) {
-    protocol_ = -1;
-    ResetComRequest();
-    versionTimerArmed_ = true;
-    options_.timers->SetTimer(self_, kVersionTimerId, kVersionTimerMs);
-  }
+  missing = "Please insert usb line! Restart software";
+  return 0;
+}
+
+void CProperityView::AskVariant() {
+  protocol_ = -1;
+  ResetComRequest();
+  versionTimerArmed_ = true;
+  options_.timers->SetTimer(self_, kVersionTimerId, kVersionTimerMs);
 }
 
 void CProperityView::OnTimer(WPARAM id) {
@@ -227,7 +247,11 @@ void CProperityView::OnVersionReply(const platform::Message& message) {
   if (!request) return;
   if (carried && carried->serial != request->GetSerial()) return;  // late, for an earlier command
   const int type = carried ? carried->type : request->GetType();
-  if (type == COM_CLOSE || type == COM_SETUP) return;
+  if (type == COM_CLOSE) return;
+  if (type == COM_SETUP) {
+    if (link_) link_->BoardSetUp();
+    return;
+  }
   if (type != COM_VERSION) {
     platform::MessageBox("Get usb version error-1");
     return;
@@ -246,6 +270,8 @@ void CProperityView::OnVersionReply(const platform::Message& message) {
     platform::MessageBox("Get usb version error-2");
   }
   if (link_) link_->SetProtocol(protocol_.load());
+  // A framed board is set up only once it has answered the set-up frame.
+  if (link_ && protocol_.load() == PROTOCOL_PLAIN) link_->BoardSetUp();
   if (protocol_.load() == PROTOCOL_FRAMED) {
     std::memset(command_, 0, sizeof command_);
     BYTE data[30] = {};

@@ -109,6 +109,8 @@ class CProperityView : public ILinkHost {
 
   // ILinkHost
   bool IsLinkOpen() override;
+  // Quiet where start-up shows a message: the caller asks again.
+  bool ReopenLink() override;
   CComRequest* GetComRequest() override { return &request_; }
   platform::MessageTarget* GetRequestTarget() override { return self_; }
   int GetProtocolVariant() override { return protocol_.load(); }
@@ -169,6 +171,12 @@ class CProperityView : public ILinkHost {
 
  private:
   int BoardType() const;
+  // The lowest adapter port that can be had now, or 0 and the message that
+  // says why not.
+  int FindUsbPort(std::string& missing) const;
+  // As after every opening: the variant is asked anew when the version
+  // timer runs.
+  void AskVariant();
   void PostToSelf(UINT msg);
   void KillVersionTimer();
 
@@ -181,7 +189,7 @@ class CProperityView : public ILinkHost {
   std::atomic<int> protocol_{-1};
   // The version timer is running. A killed timer's WM_TIMER may still be
   // queued (the timer host posts and forgets): it must not ask again.
-  bool versionTimerArmed_ = false;
+  std::atomic<bool> versionTimerArmed_{false};  // a reopening arms it on the job's thread
   BYTE command_[kCommandBufferSize] = {};
   ComSettings comSettings_;
   std::string rs232Text_;

@@ -25,10 +25,11 @@ void BoardJobTest::SetUp() {
   // As the program does: waits on the user-interface thread (the head's
   // return at the job's end) keep handling events.
   platform_qt::InstallQtPumpHook();
-  ASSERT_TRUE(runner_.Start()) << runner_.LastError();
+  device_ = folder_ + "/ttyBOARD";
+  ASSERT_TRUE(PlugIn()) << runner_.LastError();
   // The USB board, found as the configured device.
   ASSERT_TRUE(WriteSoftTypeFile(ZephyneFilePath(folder_), SOFT_TYPE_USB));
-  ::setenv("VENDRIK_SERIAL_DEVICE", runner_.DevicePath().c_str(), 1);
+  ::setenv("VENDRIK_SERIAL_DEVICE", device_.c_str(), 1);
   MarkStatusWord = 0;
 }
 
@@ -72,6 +73,13 @@ bool BoardJobTest::UntilJobEnds(int endsBefore) {
     return frame->MarkControl()->EndMarkingCalls() > endsBefore && (MarkStatusWord.load() & MSW_MARKING) == 0;
   });
 }
+
+void BoardJobTest::Unplug() {
+  runner_.Stop();
+  board_.ReleaseHeld();
+}
+
+bool BoardJobTest::PlugIn() { return runner_.Start(device_); }
 
 int BoardJobTest::BoardCount(const std::string& command) const {
   const auto c = board_.Commands();

@@ -1,6 +1,8 @@
 #pragma once
 // The started program with the simulated USB controller board on a
 // pseudo-terminal as its configured device, for jobs run from the main frame.
+// The configured device is a link to the board's pseudo-terminal, so a board
+// plugged in again (a new pseudo-terminal) is found where the first one was.
 #include <cstddef>
 #include <string>
 
@@ -24,6 +26,13 @@ class BoardJobTest : public LayoutWindowTest {
   bool UntilJobEnds(int endsBefore);
   // How often the board received a command ("MM", "END", "ABORT"...).
   int BoardCount(const std::string& command) const;
+  // The board's side of the line closed, as when its cable is pulled; the
+  // replies it held go with the line.
+  void Unplug();
+  // The same board up again at the configured device.
+  bool PlugIn();
+
+  std::string device_;  // $VENDRIK_SERIAL_DEVICE
 
   boardsim::BoardSimulator board_{boardsim::BoardConfig{boardsim::Variant::Plain}};
   boardsim::BoardSimRunner runner_{board_};

@@ -42,7 +42,9 @@
 #include "document/params/CDrawProperity.h"
 #include "marking/controller/CMarkControlWnd.h"
 #include "marking/controller/ControllerMessages.h"
+#include "marking/link/CComLink.h"
 #include "marking/link/CComRequest.h"
+#include "marking/link/WireProtocol.h"
 #include "marking/widgets/CColorProgressCtrl.h"
 #include "platform/Clock.h"
 #include "platform/DeviceContext.h"
@@ -425,8 +427,9 @@ constexpr const char* kStopQuestion = "Are you terminated marking";
 
 // A job of one line on the simulated board. Its replies are numbered as the
 // board gives them: 1 "HH", 2 "PARA", 3 "RR", 4 "MM", 5 the jump to the line,
-// 6 the line itself.
+// 6 the line itself. A framed board is not sent "HH": its "RR" is the second.
 constexpr int kOriginReply = 3;
+constexpr int kFramedOriginReply = 2;
 constexpr int kLineReply = 6;
 
 class LostBoardTest : public HeldJobTest {
@@ -437,11 +440,14 @@ class LostBoardTest : public HeldJobTest {
     platform::SetPrompt(acting_);
     clock_->Open();  // nothing of these jobs is held but what the board holds
   }
-  // A new layout with a line, the link up.
+  // A new layout with a line, the link up (a framed board set up too, so the
+  // replies of the job are counted from its first).
   void SetUpOneLine() {
     StartWithNewLayout();
     CProperityView* link = Child()->PropertyPane()->View();
     ASSERT_TRUE(PumpQtUntil([link] { return link->GetProtocolVariant() >= 0; }));
+    ASSERT_TRUE(PumpQtUntil(
+        [this, link] { return link->GetProtocolVariant() == PROTOCOL_PLAIN || BoardCount("SETUP;") == 1; }));
     DrawTwoPoint(cmd::ID_ADD_LINE, Px(-10, 0), Px(10, 0));
     ASSERT_EQ(Count(), 2);
   }
@@ -495,6 +501,12 @@ class LostBoardTest : public HeldJobTest {
     EXPECT_EQ(MarkStatusWord.load() & (MSW_STOP_REQUEST | MSW_STOP_CONFIRMED), 0u);
   }
   std::vector<std::string> TextsAsked() const { return acting_->Texts(); }
+  // The board is plugged in again while the n-th question is open.
+  void PlugInWhileAsked(int n) {
+    std::function<void()> act = [this] { EXPECT_TRUE(PlugIn()) << runner_.LastError(); };
+    for (int i = 1; i < n; ++i) act = [this, act] { acting_->WhileNextQuestionIsOpen(act); };
+    acting_->WhileNextQuestionIsOpen(act);
+  }
 
   std::shared_ptr<ActingPrompt> acting_ = std::make_shared<ActingPrompt>();
 };
@@ -529,7 +541,7 @@ TEST_P(HangUpTest, UnpluggedBoardIsToldAtOnceAndNoEndsTheJob) {
   ASSERT_TRUE(UntilBoardHolds(c.heldReply)) << JobState();
   ASSERT_TRUE(TextsAsked().empty());
 
-  runner_.Stop();
+  Unplug();
   ASSERT_TRUE(UntilJobEnds()) << JobState();
   EXPECT_EQ(TextsAsked(), std::vector<std::string>(c.answers.size(), kRetryQuestion))
       << "asked, and nothing else said (no origin error either)";
@@ -544,6 +556,82 @@ INSTANTIATE_TEST_SUITE_P(
                       HangUpCase{"WhileTheHeadGoesHome", kOriginReply, {IDNO}},
                       HangUpCase{"RetriedOnceThenGivenUp", kLineReply, {IDYES, IDNO}}),
     [](const ::testing::TestParamInfo<HangUpCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A board unplugged while the job waits for it, plugged in again while the
+// operator is asked whether to retry.
+struct PlugInCase {
+  const char* name;
+  boardsim::Variant variant;
+  int heldReply;
+  int pluggedInAt;                     // the question during which it comes back
+  std::vector<std::string> firstSent;  // what the board is sent first once back
+};
+
+void PrintTo(const PlugInCase& c, std::ostream* os) { *os << c.name; }
+
+class PlugInTest : public LostBoardTest, public ::testing::WithParamInterface<PlugInCase> {};
+
+}  // namespace
+
+// Yes opens the board's device again, asks the board its variant (and sets a
+// framed board up) and sends the command that failed again, since nothing
+// says the board did it; the job then marks and ends as any job ends. A Yes
+// given before the board is back asks again.
+TEST_P(PlugInTest, YesAfterTheBoardIsPluggedInAgainGoesOnWithTheJob) {
+  const PlugInCase& c = GetParam();
+  board_.SetVariant(c.variant);
+  SetUpOneLine();
+  CMainFrame* frame = app_->MainFrame();
+  const int marked = frame->MarkControl()->successCount.load();
+  board_.QueueFault({boardsim::FaultKind::Hold, c.heldReply});
+  for (int i = 0; i < c.pluggedInAt; ++i) acting_->QueueAnswer(IDYES);
+  PlugInWhileAsked(c.pluggedInAt);
+  StartFromTheMarkMenu();
+  ASSERT_TRUE(UntilBoardHolds(c.heldReply)) << JobState();
+  const std::size_t before = board_.Commands().size();
+
+  Unplug();
+  ASSERT_TRUE(UntilJobEnds()) << JobState();
+  EXPECT_EQ(TextsAsked(), std::vector<std::string>(static_cast<std::size_t>(c.pluggedInAt), kRetryQuestion));
+  auto sent = board_.Commands();
+  sent.erase(sent.begin(), sent.begin() + static_cast<long>(before));
+  sent.resize(std::min(sent.size(), c.firstSent.size()));
+  EXPECT_EQ(sent, c.firstSent) << JobState();
+  EXPECT_EQ(BoardCount("RR"), 3) << "the lost one, sent again, and the return home";
+  EXPECT_EQ(frame->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("1/1次"));
+  EXPECT_EQ(frame->MarkControl()->successCount.load(), marked + 1);
+  ExpectEndedAsAnyJob();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, PlugInTest,
+    ::testing::Values(
+        PlugInCase{"PlainWhileTheHeadGoesHome", boardsim::Variant::Plain, kOriginReply, 1, {"TT", "RR", "MM"}},
+        PlugInCase{"YesBeforeItIsBackAsksAgain", boardsim::Variant::Plain, kOriginReply, 2, {"TT", "RR", "MM"}},
+        PlugInCase{"FramedWhileTheHeadGoesHome", boardsim::Variant::Framed, kFramedOriginReply, 1,
+                   {"TT", "SETUP;", "RR", "MM"}}),
+    [](const ::testing::TestParamInfo<PlugInCase>& info) { return std::string(info.param.name); });
+
+// The board is unplugged and plugged in again between jobs: the next job
+// opens its device again, and marks.
+TEST_F(LostBoardTest, JobStartedAfterTheBoardIsPluggedInAgainMarks) {
+  SetUpOneLine();
+  CComLink* link = Child()->PropertyPane()->View()->GetLink();
+  Unplug();
+  ASSERT_TRUE(PumpQtUntil([link] { return link->State() == CComLink::PortState::Lost; }));
+  ASSERT_TRUE(PlugIn()) << runner_.LastError();
+  const std::size_t before = board_.Commands().size();
+
+  StartFromTheMarkMenu();
+  ASSERT_TRUE(UntilJobEnds()) << JobState();
+  EXPECT_TRUE(TextsAsked().empty());
+  ASSERT_GT(board_.Commands().size(), before);
+  EXPECT_EQ(board_.Commands()[before], "TT") << "asked its variant first";
+  EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("1/1次"));
+  ExpectEndedAsAnyJob();
+}
 
 // The board stops answering while the head marks the line. Escape asks
 // whether to stop at once, not when the ten minutes of the wait are over;
