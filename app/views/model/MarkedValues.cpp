@@ -1,7 +1,5 @@
 #include "app/views/model/MarkedValues.h"
 
-#include <algorithm>
-#include <string_view>
 #include <utility>
 
 #include "document/doc/CObjPtrArray.h"
@@ -23,54 +21,36 @@ bool IncrementsAfterMark(const CObjTextAutoUpdate& number) {
 }
 bool HasFixedCodeText(const CObjBarCode& code) { return code.Code().inputMode != 0; }
 
-// A state is its parts, each with its length before it, so any bytes fit.
-void AddPart(std::string& state, std::string_view part) {
-  state += std::to_string(part.size());
-  state += ':';
-  state += part;
-}
-std::vector<std::string> Parts(std::string_view state) {
-  std::vector<std::string> parts;
-  while (!state.empty()) {
-    const std::size_t colon = state.find(':');
-    if (colon == std::string_view::npos) break;
-    const std::size_t length = std::stoul(std::string(state.substr(0, colon)));
-    parts.emplace_back(state.substr(colon + 1, length));
-    state.remove_prefix(std::min(state.size(), colon + 1 + length));
-  }
-  return parts;
-}
-
 // Puts the element in the state; the serial part and the marks made of it
 // for numbers and codes, the whole number for a VIN.
-void SetState(CObjElement& element, const std::string& state) {
-  const std::vector<std::string> parts = Parts(state);
+void SetState(CObjElement& element, const MarkedValues::State& state) {
+  const auto& [type, prefix, serial, suffix, marksCounted] = state;
   switch (element.type) {
     case OBJ_SERIAL: {
       auto* number = element.GetObjectAs<CObjTextAutoUpdate>();
-      if (number == nullptr || parts.size() != 5) return;
+      if (number == nullptr) return;
       number->GetPathData().SetOwner(&element);
-      number->Serial().marksCounted = std::stoi(parts[4]);
-      number->SetSerial(number->GetFixedPoint(element.boundRect), parts[2]);
+      number->Serial().marksCounted = marksCounted;
+      number->SetSerial(number->GetFixedPoint(element.boundRect), serial);
       break;
     }
     case OBJ_BARCODE: {
       auto* code = element.GetObjectAs<CObjBarCode>();
-      if (code == nullptr || parts.size() != 5) return;
+      if (code == nullptr) return;
       // The code is held by its modules, not by its text.
       CDoubleRect modules;
       if (!code->GetPathData().GetKind2BoundRect(modules)) modules = element.boundRect;
       code->GetPathData().SetOwner(&element);
-      code->Serial().marksCounted = std::stoi(parts[4]);
-      code->SetSerial(code->GetFixedPoint(modules), parts[2]);
+      code->Serial().marksCounted = marksCounted;
+      code->SetSerial(code->GetFixedPoint(modules), serial);
       code->AddTextPath();
       break;
     }
     case OBJ_VIN: {
       auto* vin = element.GetObjectAs<CObjTextVin>();
-      if (vin == nullptr || parts.size() != 2) return;
+      if (vin == nullptr) return;
       vin->GetPathData().SetOwner(&element);
-      vin->SetVinText(vin->GetFixedPoint(element.boundRect), parts[1]);
+      vin->SetVinText(vin->GetFixedPoint(element.boundRect), serial);
       break;
     }
     default:
@@ -96,54 +76,41 @@ bool MarkedValues::Counts(const CObjElement& element) {
   }
 }
 
-std::string MarkedValues::StateOf(const CObjElement& element) {
-  if (!Counts(element)) return {};
-  std::string state;
-  AddPart(state, std::to_string(element.type));
-  if (element.type == OBJ_VIN) {
-    AddPart(state, element.GetObjectAs<CObjTextVin>()->GetText());
-    return state;
-  }
+std::optional<MarkedValues::State> MarkedValues::StateOf(const CObjElement& element) {
+  if (!Counts(element)) return std::nullopt;
+  if (element.type == OBJ_VIN) return State{element.type, {}, element.GetObjectAs<CObjTextVin>()->GetText(), {}, 0};
   // Read only: the settings' writable side counts as a change of the text.
   const SerialSettings& s = std::as_const(*element.GetObjectAs<CObjTextAutoUpdate>()).Serial();
-  AddPart(state, s.prefix);
-  AddPart(state, s.serial);
-  AddPart(state, s.suffix);
-  AddPart(state, std::to_string(s.marksCounted));
-  return state;
+  return State{element.type, s.prefix, s.serial, s.suffix, s.marksCounted};
 }
 
-void MarkedValues::Record(const std::string& before, const CObjElement& element) {
-  const std::string after = StateOf(element);
-  if (before.empty() || after.empty() || after == before) return;
-  if (unseen_.erase(before) != 0) {
+void MarkedValues::Record(const std::optional<State>& before, const CObjElement& element) {
+  const std::optional<State> after = StateOf(element);
+  if (!before || !after || *after == *before) return;
+  if (unseen_.erase(*before) != 0) {
     // No snapshot holds it: what led to it leads on to the next state.
     for (auto& [marked, next] : next_) {
-      if (next == before) next = after;
+      if (next == *before) next = *after;
     }
   } else {
-    next_[before] = after;
+    next_[*before] = *after;
   }
-  unseen_.insert(after);
+  unseen_.insert(*after);
 }
 
-std::vector<CObjElement*> MarkedValues::CarryInto(CObjPtrArray& objects) const {
-  std::vector<CObjElement*> changed;
-  if (next_.empty()) return changed;
+void MarkedValues::CarryInto(CObjPtrArray& objects) const {
+  if (next_.empty()) return;
   for (CObjElement* element : objects) {
     if (element == nullptr) continue;
-    const std::string loaded = StateOf(*element);
-    if (loaded.empty()) continue;
-    std::string state = loaded;
+    const std::optional<State> loaded = StateOf(*element);
+    if (!loaded) continue;
+    State state = *loaded;
     // Bounded: bounds that wrap the serial part may lead back round.
     for (std::size_t steps = 0; steps < next_.size(); ++steps) {
       const auto it = next_.find(state);
       if (it == next_.end()) break;
       state = it->second;
     }
-    if (state == loaded) continue;
-    SetState(*element, state);
-    changed.push_back(element);
+    if (state != *loaded) SetState(*element, state);
   }
-  return changed;
 }

@@ -191,7 +191,7 @@ void CVendrikViewModel::OnMarkObjectDone(CObjElement* element) {
   }
   const bool advances = AdvancesAfterMark(*element);
   // The state just marked is used up: no Undo or Redo brings it back.
-  const std::string marked = MarkedValues::StateOf(*element);
+  const std::optional<MarkedValues::State> marked = MarkedValues::StateOf(*element);
   bool redraw = false;
   switch (element->type) {
     case OBJ_DATE:
