@@ -180,7 +180,7 @@ ProcessTable& SystemProcessTable() {
 bool CVendrikApp::ClaimRunningCopy(const QStringList& arguments) {
   RunningCopyOptions options;
   options.folder = env_.runtimeFolder.empty() ? platform::DefaultRuntimeFolder() : env_.runtimeFolder;
-  options.answerWithin = env_.answerWithin.count() > 0 ? env_.answerWithin : kRunningCopyAnswerWithin;
+  if (env_.answerWithin.count() > 0) options.answerWithin = env_.answerWithin;
   options.processes = env_.processes != nullptr ? env_.processes : &SystemProcessTable();
   options.ownPid = env_.ownPid != 0 ? env_.ownPid : OwnProcessId();
   options.ownExePath = env_.ownExePath.empty() ? OwnExecutablePath() : env_.ownExePath;

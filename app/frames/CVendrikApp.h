@@ -33,7 +33,7 @@ struct AppEnvironment {
   // runtime folder (platform::DefaultRuntimeFolder).
   std::string runtimeFolder;
   // How long a running copy has to answer a new start before it counts as
-  // hung; zero: kRunningCopyAnswerWithin.
+  // hung; zero: RunningCopyOptions' own.
   std::chrono::milliseconds answerWithin{0};
   // The configured port board; unset: taken from $VENDRIK_PORT_BACKEND.
   std::optional<std::function<std::shared_ptr<platform::PortSpace>()>> portBoard;
@@ -44,10 +44,6 @@ struct AppEnvironment {
 
 class CVendrikApp {
  public:
-  // A running copy that does not answer a new start in this time is hung;
-  // a window that has handled no input for 5 s counts as not responding on
-  // the desktops the program came from, too.
-  static constexpr std::chrono::milliseconds kRunningCopyAnswerWithin{5000};
   // How often a project handed over by a later start looks again whether
   // the copy is free to open it.
   static constexpr std::chrono::milliseconds kShellOpenRetry{100};

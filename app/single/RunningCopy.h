@@ -24,8 +24,10 @@ struct StartRequest {
 
 struct RunningCopyOptions {
   std::string folder;  // the user's runtime folder
-  // How long a copy that runs has to answer before it counts as hung; once
-  // it was told to end, the same again for it to be gone.
+  // How long a copy that runs has to answer before it counts as hung (a
+  // window that has handled no input for 5 s counts as not responding on the
+  // desktops the program came from, too); once it was told to end, the same
+  // again for it to be gone.
   std::chrono::milliseconds answerWithin{5000};
   ProcessTable* processes = nullptr;  // where a hung copy is ended; null: none is
   int ownPid = 0;                     // this process (written into the lock)

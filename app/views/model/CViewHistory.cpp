@@ -22,19 +22,11 @@ unsigned NewToken() { return ++g_lastHistoryToken; }
 
 CViewHistory::CViewHistory() : token_(NewToken()) {}
 
-CViewHistory::~CViewHistory() {
-  if (HoldsSlots()) {
-    RemoveSlots();
-    folder_->SetHolder(0);
-  }
-}
+CViewHistory::~CViewHistory() { LetGoOfSlots(); }
 
 void CViewHistory::UseDataFolder(const std::string& dataFolder) {
   if (folder_ && dataFolder == dataFolder_) return;
-  if (HoldsSlots()) {
-    RemoveSlots();
-    folder_->SetHolder(0);
-  }
+  LetGoOfSlots();
   folder_ = SnapshotFolder::ForDataFolder(dataFolder);
   dataFolder_ = dataFolder;
   top_ = 0;
@@ -57,16 +49,19 @@ bool CViewHistory::CanUndo() const { return HoldsSlots() && cur_ > 0 && cur_ <= 
 
 bool CViewHistory::CanRedo() const { return HoldsSlots() && cur_ >= 0 && cur_ < top_; }
 
+void CViewHistory::LetGoOfSlots() {
+  if (!HoldsSlots()) return;
+  RemoveSlots();
+  folder_->SetHolder(0);
+}
+
 void CViewHistory::RemoveSlots() {
   std::error_code ec;
   for (int n = 0; n < kSlots; ++n) std::filesystem::remove(SlotPath(n), ec);
 }
 
 void CViewHistory::StartNew() {
-  if (HoldsSlots()) {
-    RemoveSlots();
-    folder_->SetHolder(0);
-  }
+  LetGoOfSlots();
   token_ = NewToken();
   top_ = 0;
   cur_ = 0;

@@ -68,6 +68,8 @@ class CViewHistory {
   // After a failed write: nothing to undo, and the failure to tell.
   void Fail();
   void RemoveSlots();
+  // This history's slots deleted, when the folder holds them.
+  void LetGoOfSlots();
 
   std::shared_ptr<SnapshotFolder> folder_;
   std::string dataFolder_;
