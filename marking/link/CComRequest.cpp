@@ -169,17 +169,6 @@ bool CComRequest::IsSuccessSet() const {
   return success_;
 }
 
-int CComRequest::WaitEither(std::chrono::milliseconds timeout, std::uint64_t serial) const {
-  std::unique_lock lock(mutex_);
-  if (serial == 0) serial = command_->serial;
-  cv_.wait_for(lock, std::max(timeout, std::chrono::milliseconds(0)),
-               [&] { return success_ || failure_ || portLost_ || command_->serial != serial; });
-  if (command_->serial != serial) return 0;
-  if (success_) return 1;
-  if (failure_ || portLost_) return 0;
-  return -1;
-}
-
 platform::Message CComRequest::MakeSubmitMessage(UINT msg) const {
   platform::Message m;
   m.msg = msg;

@@ -109,11 +109,6 @@ class CComRequest {
   void SetSuccessEvent();
   void SetFailureEvent();
   bool IsSuccessSet() const;
-  // 1 when the success event is (or becomes) set within the time-out, 0 for the
-  // failure event, -1 on time-out. Success is looked at first. When the
-  // request is prepared again meanwhile (serial given, or the current one at
-  // the start of the wait), the waiter's command is abandoned: 0.
-  int WaitEither(std::chrono::milliseconds timeout, std::uint64_t serial = 0) const;
 
   // The WM_COM_REQUEST message that hands this request to the property view.
   platform::Message MakeSubmitMessage(UINT msg) const;

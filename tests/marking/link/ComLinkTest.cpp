@@ -236,11 +236,11 @@ TEST(ComRequest, CopiesItsBytesAndWakesAnAbandonedWaiter) {
   EXPECT_EQ(request.GetData()[0], 1);
   EXPECT_EQ(request.GetLength(), 3);
   EXPECT_EQ(request.GetExtra(), 7);
-  EXPECT_EQ(request.WaitEither(10ms), -1);
+  EXPECT_EQ(OutcomeWithin(request, 10ms), CComRequest::Outcome::Pending);
   request.Signal(0);
-  EXPECT_EQ(request.WaitEither(10ms), 0);
+  EXPECT_EQ(OutcomeWithin(request, 10ms), CComRequest::Outcome::Failure);
   request.Signal(1);
-  EXPECT_EQ(request.WaitEither(10ms), 1) << "success is looked at first";
+  EXPECT_EQ(OutcomeWithin(request, 10ms), CComRequest::Outcome::Success) << "success is looked at first";
 
   request.Prepare(5, bytes, 3, nullptr, WM_COM_REQUEST, 0);
   const auto serial = request.GetSerial();
@@ -248,8 +248,11 @@ TEST(ComRequest, CopiesItsBytesAndWakesAnAbandonedWaiter) {
     std::this_thread::sleep_for(20ms);
     request.Prepare(6, bytes, 3, nullptr, WM_COM_REQUEST, 0);
   });
-  // Woken (0), not timed out (-1).
-  EXPECT_EQ(request.WaitEither(kEventBound, serial), 0) << "prepared again: the waiter's command is gone";
+  // Woken, not timed out.
+  platform::SteadyClock clock;
+  const std::int64_t deadline = clock.NowMicros() + std::chrono::microseconds(kEventBound).count();
+  EXPECT_EQ(request.WaitOutcome(serial, clock, deadline, [] { return false; }), CComRequest::Outcome::Replaced)
+      << "prepared again: the waiter's command is gone";
   other.join();
 
   // Bytes past the 256-byte reply buffer are not stored.

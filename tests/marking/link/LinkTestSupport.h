@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "marking/link/CComRequest.h"
 #include "marking/link/CommControl.h"
 #include "marking/link/WireProtocol.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 
 // The parameter record's defaults as the controller sends them (option byte 0x18).
@@ -30,6 +32,14 @@ inline ParameterBlockInput DefaultParameterInput() {
   in.penDownSpeed = 25;
   in.auxiliarySpeed = 20;
   return in;
+}
+
+// What the request's current preparation comes to within `timeout` on the
+// process clock (Pending when nothing).
+inline CComRequest::Outcome OutcomeWithin(const CComRequest& request, std::chrono::milliseconds timeout) {
+  platform::SteadyClock clock;
+  const std::int64_t deadline = clock.NowMicros() + std::chrono::microseconds(timeout).count();
+  return request.WaitOutcome(request.GetSerial(), clock, deadline, [] { return false; });
 }
 
 class FakeControl : public CommControl {

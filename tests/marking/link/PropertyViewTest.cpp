@@ -274,12 +274,13 @@ TEST_F(PropertyViewTest, CloseAndPollCommands) {
 TEST_F(PropertyViewTest, PollCommandWakesAWaitingSenderWithFailure) {
   CComRequest* r = view_->GetComRequest();
   r->Prepare(COM_STREAM, nullptr, 0, nullptr, WM_COM_REQUEST, 0);
-  std::atomic<int> result{-2};
-  std::thread sender([&] { result = r->WaitEither(kEventBound); });
+  std::atomic<CComRequest::Outcome> result{CComRequest::Outcome::Pending};
+  std::thread sender([&] { result = OutcomeWithin(*r, kEventBound); });
   std::this_thread::sleep_for(20ms);  // most often the sender waits already; either way it wakes
   view_->SendPollCommand(COM_STATUS, nullptr, WM_COM_REQUEST, 0);
   sender.join();
-  EXPECT_EQ(result.load(), 0);
+  EXPECT_NE(result.load(), CComRequest::Outcome::Pending);
+  EXPECT_NE(result.load(), CComRequest::Outcome::Success);
 }
 
 TEST_F(PropertyViewTest, RequestResetFromTheMarkingWorkerLeavesTheViewsCommandsAlone) {
