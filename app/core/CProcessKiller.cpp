@@ -1,6 +1,5 @@
 #include "app/core/CProcessKiller.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,14 +8,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool IsAllDigits(const char* s) {
-  if (*s == '\0') return false;
-  for (; *s; ++s) {
-    if (*s < '0' || *s > '9') return false;
-  }
-  return true;
-}
 
 // readlink of /proc/<pid>/exe. A program file replaced while it runs (a new
 // build) reads as "<path> (deleted)"; that is still the same program.
@@ -33,19 +24,6 @@ std::string ReadExeLink(const std::string& link) {
 }
 
 }  // namespace
-
-std::optional<std::vector<ProcessEntry>> ProcProcessTable::Snapshot() {
-  DIR* dir = ::opendir("/proc");
-  if (dir == nullptr) return std::nullopt;
-  std::vector<ProcessEntry> out;
-  while (dirent* entry = ::readdir(dir)) {
-    if (!IsAllDigits(entry->d_name)) continue;
-    const int pid = std::atoi(entry->d_name);
-    out.push_back(ProcessEntry{pid, ExecutablePath(pid)});
-  }
-  ::closedir(dir);
-  return out;
-}
 
 std::string ProcProcessTable::ExecutablePath(int pid) {
   return ReadExeLink("/proc/" + std::to_string(pid) + "/exe");
@@ -64,19 +42,6 @@ bool ProcProcessTable::Kill(int pid) {
 std::string OwnExecutablePath() { return ReadExeLink("/proc/self/exe"); }
 
 int OwnProcessId() { return static_cast<int>(::getpid()); }
-
-int CProcessKiller::KillProcessesByName(int ownPid, const std::string& exePath) {
-  if (exePath.empty()) return 0;
-  const auto processes = table_.Snapshot();
-  if (!processes) return 0;
-  int ended = 0;
-  for (const ProcessEntry& p : *processes) {
-    if (p.pid == ownPid || p.pid <= 0) continue;
-    if (p.exePath != exePath) continue;
-    if (TerminateProcessById(p.pid)) ++ended;
-  }
-  return ended;
-}
 
 std::string CProcessKiller::GetProcessPath(int pid) { return table_.ExecutablePath(pid); }
 

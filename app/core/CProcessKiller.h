@@ -1,11 +1,8 @@
 #pragma once
-// Ends the other running copies of this program. A copy is a process whose
-// executable is exactly this program's file; a name merely contained in a
-// path (a test runner, an editor with the file open) is never matched.
-#include <memory>
-#include <optional>
+// Ends a copy of this program that holds the running copy's lock but does
+// not answer (app/single/RunningCopy.h): the executable of a process by its
+// id, and its end.
 #include <string>
-#include <vector>
 
 struct ProcessEntry {
   int pid = 0;
@@ -16,8 +13,6 @@ struct ProcessEntry {
 class ProcessTable {
  public:
   virtual ~ProcessTable() = default;
-  // Every process; nullopt when the table cannot be read.
-  virtual std::optional<std::vector<ProcessEntry>> Snapshot() = 0;
   // Path of one process's executable; empty when it cannot be read.
   virtual std::string ExecutablePath(int pid) = 0;
   virtual bool Terminate(int pid) = 0;
@@ -28,7 +23,6 @@ class ProcessTable {
 
 class ProcProcessTable : public ProcessTable {
  public:
-  std::optional<std::vector<ProcessEntry>> Snapshot() override;
   std::string ExecutablePath(int pid) override;
   bool Terminate(int pid) override;  // SIGTERM
   bool Kill(int pid) override;       // SIGKILL
@@ -41,9 +35,6 @@ int OwnProcessId();
 class CProcessKiller {
  public:
   explicit CProcessKiller(ProcessTable& table) : table_(table) {}
-  // Terminates every process other than ownPid whose executable is exePath.
-  // Returns how many were ended; a table that cannot be read skips the step.
-  int KillProcessesByName(int ownPid, const std::string& exePath);
   std::string GetProcessPath(int pid);
   bool TerminateProcessById(int pid);
 

@@ -28,10 +28,6 @@ bool PumpQtUntil(const std::function<bool()>& done, std::chrono::seconds bound =
 class LoggingProcessTable : public ProcessTable {
  public:
   explicit LoggingProcessTable(std::vector<std::string>& log) : log_(log) {}
-  std::optional<std::vector<ProcessEntry>> Snapshot() override {
-    log_.push_back("processes");
-    return processes;
-  }
   std::string ExecutablePath(int pid) override {
     for (const ProcessEntry& p : processes) {
       if (p.pid == pid) return p.exePath;

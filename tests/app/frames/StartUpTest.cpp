@@ -37,8 +37,8 @@ class NoCounterClock : public platform::SteadyClock {
 
 TEST_F(FramesTest, StartUpRunsInOrderAndOpensOneEmptyLayout) {
   // A process of the program's file that holds no running copy's lock (none
-  // answers in this runtime folder) is neither looked up nor ended: a start
-  // ends no copy that works.
+  // answers in this runtime folder) is not ended: a start ends no copy that
+  // works.
   processes_->processes = {{1000, "/opt/vendrik/bin/vendrik"},
                            {77, "/opt/vendrik/bin/vendrik"},
                            {78, "/opt/vendrik/bin/vendrik-boardsim"},

@@ -66,7 +66,6 @@ std::string ReadFile(const std::string& path) {
 // the test's.
 class FakeProcessTable : public ProcessTable {
  public:
-  std::optional<std::vector<ProcessEntry>> Snapshot() override { return processes; }
   std::string ExecutablePath(int pid) override {
     for (const auto& p : processes) {
       if (p.pid == pid) return p.exePath;
