@@ -1,5 +1,6 @@
 #include "platform/AtomicFileWriter.h"
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -47,7 +48,7 @@ std::string RandomSuffix() {
   unsigned char bytes[kTempSuffixLength] = {};
   if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
     // No entropy yet: a name that EEXIST makes us try again is good enough.
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter * 40503u;
     for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
   }

@@ -38,6 +38,14 @@ void StepAxis(int axis, int direction, int phase) {
 
 void WriteShadow() { WriteOutPort(static_cast<BYTE>(OutputShadow.load() & 0xFF)); }
 
+// The needle's output bit set to `bit` (OUT_NEEDLE or 0), the other bits kept.
+void WriteNeedleBit(int bit) {
+  int old = OutputShadow.load();
+  while (!OutputShadow.compare_exchange_weak(old, (old & ~OUT_NEEDLE) | bit)) {
+  }
+  WriteShadow();
+}
+
 }  // namespace
 
 CStepOutput::CStepOutput(platform::Clock* clock, CPreciseDelay* delay) : clock_(clock), delay_(delay) {
@@ -111,10 +119,7 @@ bool CStepOutput::WaitOrStop(int ms) {
     const int needle = OutputShadow.load() & OUT_NEEDLE;
     WriteNeedle(false);
     if (StopAnswered()) return false;
-    int old = OutputShadow.load();
-    while (!OutputShadow.compare_exchange_weak(old, (old & ~OUT_NEEDLE) | needle)) {
-    }
-    WriteShadow();
+    WriteNeedleBit(needle);
   }
   return true;
 }
@@ -122,10 +127,7 @@ bool CStepOutput::WaitOrStop(int ms) {
 void CStepOutput::WriteNeedle(bool down) {
   const int levels = PortLevelByte.load();
   const bool high = down ? (levels & 0x04) != 0 : (levels & 0x08) != 0;
-  int old = OutputShadow.load();
-  while (!OutputShadow.compare_exchange_weak(old, high ? (old | OUT_NEEDLE) : (old & ~OUT_NEEDLE))) {
-  }
-  WriteShadow();
+  WriteNeedleBit(high ? OUT_NEEDLE : 0);
 }
 
 void CStepOutput::NeedleUp() { WriteNeedle(false); }
