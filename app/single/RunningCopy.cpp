@@ -76,7 +76,15 @@ RunningCopy::Claim RunningCopy::ClaimFor(const StartRequest& request) {
       notice_ = "Vendrik is running already.";
       return Claim::Blocked;
     }
-    if (answer == Answer::NoAnswer || MillisLeft(deadline) == 0) return EndHungCopy();
+    // Its socket takes the request but nobody answers: hung.
+    if (answer == Answer::NoAnswer) return EndHungCopy();
+    if (MillisLeft(deadline) == 0) {
+      // Holding the lock and not listening all along: a copy whose socket
+      // failed, or one on its way out that may still be writing. It works,
+      // or will be gone: never ended.
+      notice_ = "Vendrik is running already but does not answer.";
+      return Claim::Blocked;
+    }
     // Not listening: the copy is starting up, or going. Look again.
     std::this_thread::sleep_for(kRetryPause);
   }
@@ -113,6 +121,7 @@ RunningCopy::Claim RunningCopy::EndHungCopy() {
       // Only the copy told to end, should another have taken the lock since.
       if (HolderPid() == pid && IsThisProgram(killer.GetProcessPath(pid)) && options_.processes->Kill(pid))
         endedPid_ = pid;
+      continue;  // its lock is looked at once more, however late the kill came
     }
     if (waited >= options_.answerWithin) break;
     std::this_thread::sleep_for(kRetryPause);

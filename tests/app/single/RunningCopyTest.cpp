@@ -230,6 +230,11 @@ TEST_F(RunningCopyTest, AHungCopyIsEndedOnlyWhenItsIdIsThisProgramsAndNotThisSta
   table.processes = {{4001, kExe}};
   RunningCopy self(Options(folder_, 4001, 20ms, &table));
   EXPECT_EQ(self.ClaimFor({}), RunningCopy::Claim::Blocked) << "never itself";
+  // Holding the lock without listening (its socket failed, or it is on its
+  // way out): not hung, so not ended, however long it takes.
+  hung.StopAnswering();
+  RunningCopy notListening(Options(folder_, 4002, 20ms, &table));
+  EXPECT_EQ(notListening.ClaimFor({}), RunningCopy::Claim::Blocked);
   EXPECT_TRUE(table.log.empty());
   EXPECT_EQ(ReadFile(hung.LockPath()), "4001\n");
 }
