@@ -22,6 +22,7 @@ constexpr std::size_t kTempInfixLength = sizeof kTempInfix - 1;
 constexpr char kTempLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kTempSuffixLength = 6;
 constexpr int kNameAttempts = 100;
+constexpr int kMaxLinkHops = 40;  // as the kernel allows
 
 bool IsTempLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -51,6 +52,24 @@ std::string RandomSuffix() {
   std::string suffix(kTempSuffixLength, 'X');
   for (std::size_t i = 0; i < kTempSuffixLength; ++i) suffix[i] = kTempLetters[bytes[i] % (sizeof kTempLetters - 1)];
   return suffix;
+}
+
+// The file a path names: links (a chain of them, or one to a file not made
+// yet) are followed; a relative one from the folder it lies in.
+bool FollowLinks(std::filesystem::path& path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::error_code ec;
+    const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+    if (ec) {
+      errno = ec.value();
+      return false;
+    }
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  errno = ELOOP;
+  return false;
 }
 
 class FdCloser {
@@ -202,14 +221,9 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   error_ = 0;
   if (data == nullptr && size > 0) return Fail(EINVAL);
   const char* bytes = static_cast<const char*>(data);
+  // Replacing a link itself would cut it off from the file it names.
   std::filesystem::path target(path_);
-  struct stat st {};
-  if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Replacing the link itself would cut it off from the file it names.
-    std::error_code ec;
-    target = std::filesystem::weakly_canonical(target, ec);
-    if (ec) return Fail(ec.value());
-  }
+  if (!FollowLinks(target)) return Fail(errno);
   folder_ = target.parent_path().string();
   if (folder_.empty()) folder_ = ".";
   baseName_ = target.filename().string();
