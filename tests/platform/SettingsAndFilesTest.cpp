@@ -508,6 +508,7 @@ struct KilledSave {
   bool unnamed;  // false: the file system offers no unnamed files
   Stage stage;
   bool leavesTemporary;
+  bool linked = false;  // a second hard link: the file is rewritten in place
 };
 
 void PrintTo(const KilledSave& c, std::ostream* out) { *out << c.name; }
@@ -552,8 +553,9 @@ class KilledSaveTest : public ::testing::TestWithParam<KilledSave> {
   }
 };
 
-// A save killed half-way (a power cut, kill -9) leaves the project as it was;
-// an unnamed temporary dies with the process, a named one is removed by the
+// A save killed half-way (a power cut, kill -9) leaves the project as it was,
+// or, killed while rewriting a linked project in place, its whole new bytes
+// beside it; an unnamed temporary dies with the process, a named one is removed by the
 // project's next save once it is old enough that no save can still be
 // writing it, and nothing but the project's own temporaries is touched.
 TEST_P(KilledSaveTest, LeavesTheOldProjectAndNoTemporaryForGood) {
@@ -575,9 +577,14 @@ TEST_P(KilledSaveTest, LeavesTheOldProjectAndNoTemporaryForGood) {
   std::set<std::string> kept(others.begin(), others.end());
   kept.insert("layout.mrk");
   kept.insert("layout.mrk.tmpFolder");
+  if (c.linked) {
+    ASSERT_EQ(::link(project.c_str(), (folder + "/linked.mrk").c_str()), 0);
+    kept.insert("linked.mrk");
+  }
 
-  KillSaveAt(project, std::string(5000, 'n'), c.stage);
-  EXPECT_EQ(ReadAll(project), old) << "a reader finds the project whole";
+  const std::string fresh(5000, 'n');
+  KillSaveAt(project, fresh, c.stage);
+  if (!c.linked) EXPECT_EQ(ReadAll(project), old) << "a reader finds the project whole";
   std::set<std::string> left = FolderNames(folder);
   std::vector<std::string> temporaries;
   for (const std::string& name : left)
@@ -586,17 +593,18 @@ TEST_P(KilledSaveTest, LeavesTheOldProjectAndNoTemporaryForGood) {
   if (!c.leavesTemporary) return;
   const std::string temporary = temporaries.front();
   EXPECT_EQ(temporary.rfind("layout.mrk.tmp", 0), 0u) << temporary;
+  if (c.linked) EXPECT_EQ(ReadAll(folder + "/" + temporary), fresh) << "the whole copy";
 
   // A save right after it may run beside a save still under way: the young
   // temporary stays.
-  const std::string fresh = "fresh";
-  ASSERT_TRUE(Writer(project).Write(fresh.data(), fresh.size()));
-  EXPECT_EQ(ReadAll(project), fresh);
+  const std::string later = "later";
+  ASSERT_TRUE(Writer(project).Write(later.data(), later.size()));
+  EXPECT_EQ(ReadAll(project), later);
   EXPECT_EQ(FolderNames(folder), left);
   // Once it is old, the next save takes it away, and nothing else.
   Age(folder + "/" + temporary, std::chrono::duration_cast<std::chrono::seconds>(
                                     platform::AtomicFileWriter::kLeftoverAge).count() + 1);
-  ASSERT_TRUE(Writer(project).Write(fresh.data(), fresh.size()));
+  ASSERT_TRUE(Writer(project).Write(later.data(), later.size()));
   EXPECT_EQ(FolderNames(folder), kept);
   for (const std::string& name : others) EXPECT_EQ(ReadAll(folder + "/" + name), "keep") << name;
 }
@@ -606,7 +614,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KilledSave{"UnnamedHalfWritten", true, Stage::HalfWritten, false},
                       KilledSave{"UnnamedBeforeTheRename", true, Stage::Named, true},
                       KilledSave{"NamedHalfWritten", false, Stage::HalfWritten, true},
-                      KilledSave{"NamedBeforeTheRename", false, Stage::Named, true}),
+                      KilledSave{"NamedBeforeTheRename", false, Stage::Named, true},
+                      KilledSave{"LinkedHalfRewritten", false, Stage::HalfRewritten, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
