@@ -201,9 +201,10 @@ bool AtomicFileWriter::RewriteInPlace(int dirFd, const char* data, std::size_t s
   if (::fstat(fd, &st) != 0) return Fail(errno);
   if (!S_ISREG(st.st_mode)) return Fail(EINVAL);
   // Room for every byte first: a full disk or a size limit fails the save
-  // before the file is touched.
+  // before the file is touched. Only past its end, where a reservation
+  // without the file system's help (zeros written) cannot change a byte.
   if (static_cast<off_t>(size) > st.st_size) {
-    const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    const int error = ::posix_fallocate(fd, st.st_size, static_cast<off_t>(size) - st.st_size);
     if (error != 0) {
       ::ftruncate(fd, st.st_size);  // what a partial reservation added
       return Fail(error);
