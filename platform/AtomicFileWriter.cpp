@@ -225,8 +225,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   // Replacing a link itself would cut it off from the file it names.
   std::filesystem::path target(path_);
   if (!FollowLinks(target)) return Fail(errno);
-  folder_ = target.parent_path().string();
-  if (folder_.empty()) folder_ = ".";
+  folder_ = target.has_parent_path() ? target.parent_path().string() : std::string(".");
   baseName_ = target.filename().string();
   if (baseName_.empty()) return Fail(EISDIR);
   const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

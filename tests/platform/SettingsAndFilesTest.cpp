@@ -584,7 +584,9 @@ TEST_P(KilledSaveTest, LeavesTheOldProjectAndNoTemporaryForGood) {
 
   const std::string fresh(5000, 'n');
   KillSaveAt(project, fresh, c.stage);
-  if (!c.linked) EXPECT_EQ(ReadAll(project), old) << "a reader finds the project whole";
+  if (!c.linked) {
+    EXPECT_EQ(ReadAll(project), old) << "a reader finds the project whole";
+  }
   std::set<std::string> left = FolderNames(folder);
   std::vector<std::string> temporaries;
   for (const std::string& name : left)
@@ -593,7 +595,9 @@ TEST_P(KilledSaveTest, LeavesTheOldProjectAndNoTemporaryForGood) {
   if (!c.leavesTemporary) return;
   const std::string temporary = temporaries.front();
   EXPECT_EQ(temporary.rfind("layout.mrk.tmp", 0), 0u) << temporary;
-  if (c.linked) EXPECT_EQ(ReadAll(folder + "/" + temporary), fresh) << "the whole copy";
+  if (c.linked) {
+    EXPECT_EQ(ReadAll(folder + "/" + temporary), fresh) << "the whole copy";
+  }
 
   // A save right after it may run beside a save still under way: the young
   // temporary stays.
