@@ -82,8 +82,11 @@ std::string DefaultRuntimeFolder() {
   return config;
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
-  return AtomicFileWriter(path).Write(data, size);
+bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, int* error) {
+  AtomicFileWriter writer(path);
+  const bool written = writer.Write(data, size);
+  if (error) *error = writer.Error();
+  return written;
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <memory>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "values/ShellMessages.h"
 #include "document/doc/PointsImage.h"
@@ -83,13 +85,16 @@ void CVendrikDoc::OnFileSaveAs() {
 }
 
 bool CVendrikDoc::WriteToPath() {
-  lastSaveStored_ = WriteMrkFile(path_, objects_) == 1;
+  int error = 0;
+  lastSaveStored_ = WriteMrkFile(path_, objects_, &error) == 1;
   if (lastSaveStored_) {
     SetSavedState(0);
     title_ = path_;
     if (savedListener_) savedListener_(path_);
   } else {
-    platform::MessageBox(kSaveErrorText, "Vendrik", MB_OK | MB_ICONERROR);
+    // The operator learns which file failed and why, not only that it did.
+    platform::MessageBox(std::string(kSaveErrorText) + "\n" + path_ + ": " + std::generic_category().message(error),
+                         "Vendrik", MB_OK | MB_ICONERROR);
   }
   return lastSaveStored_;
 }

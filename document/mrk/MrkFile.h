@@ -38,15 +38,15 @@ inline constexpr char kMrkNotProjectText[] = "Open file error\xef\xbc\x8c" "Data
 std::string FormatMrkFile(const CObjPtrArray& objects, const std::string& projectPath,
                           MrkNumbers numbers = MrkNumbers::Stored);
 
-// Writes the project file as a whole (a temporary file beside it, then a
-// rename), so a failed save leaves the old file as it was. Returns 1 when the
-// whole file is stored, 0 on any error.
-int WriteMrkFile(const std::string& path, const CObjPtrArray& objects);
+// Writes the project file as a whole (platform::WriteFileAtomic), so a
+// failed save leaves the old file as it was. Returns 1 when the whole file
+// is stored, 0 on any error, whose errno value goes to error when given.
+int WriteMrkFile(const std::string& path, const CObjPtrArray& objects, int* error = nullptr);
 
 // Stores bytes as a whole file the way project and dot files are saved: a
-// file the user made read-only is refused like one that cannot be created,
-// and a link is followed to the file it names. True when stored.
-bool StoreWholeFile(const std::string& path, std::string_view bytes);
+// file the user made read-only is refused (EACCES) like one that cannot be
+// created, and a link is followed to the file it names. True when stored.
+bool StoreWholeFile(const std::string& path, std::string_view bytes, int* error = nullptr);
 
 // Reading a project builds every object's strokes (outlines, fills, text
 // and ruler strokes) from a few numbers each: a 53 KB file of forty fills

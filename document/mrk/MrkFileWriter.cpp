@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -35,28 +35,24 @@ std::string FormatMrkFile(const CObjPtrArray& objects, const std::string& projec
   return text;
 }
 
-bool StoreWholeFile(const std::string& path, std::string_view bytes) {
+bool StoreWholeFile(const std::string& path, std::string_view bytes, int* error) {
+  if (error) *error = EINVAL;
   if (path.empty()) return false;
-  std::error_code ec;
-  std::string target = path;
-  if (std::filesystem::is_symlink(path, ec)) {
-    // Replacing the link itself would cut it off from the file it names.
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
-    if (ec) return false;
-    target = resolved.string();
-  }
-  // The temporary file and its rename would get past a write-protected file;
-  // one without any write permission is refused for every user.
+  // A save in place would get past a write-protected file as the rename of
+  // a temporary would; one without any write permission is refused for
+  // every user.
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+    if (error) *error = EACCES;
     return false;
   }
-  return platform::WriteFileAtomic(target, bytes.data(), bytes.size());
+  return platform::WriteFileAtomic(path, bytes.data(), bytes.size(), error);
 }
 
-int WriteMrkFile(const std::string& path, const CObjPtrArray& objects) {
+int WriteMrkFile(const std::string& path, const CObjPtrArray& objects, int* error) {
+  if (error) *error = EINVAL;
   if (path.empty()) return 0;
   const std::string text = FormatMrkFile(objects, path);
-  return StoreWholeFile(path, text) ? 1 : 0;
+  return StoreWholeFile(path, text, error) ? 1 : 0;
 }

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -291,13 +296,197 @@ TEST(WriteFileAtomic, FailedWriteLeavesTheOldFileAndNoTemporaries) {
   EXPECT_FALSE(platform::WriteFileAtomic(folder + "/missing/x.DAT", fresh.data(), fresh.size()));
 }
 
-using Stage = platform::AtomicFileWriter::Stage;
-
 std::set<std::string> FolderNames(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
 }
+
+// A new file's mode is rw-rw-rw- less the umask, whichever temporary it
+// was written through.
+TEST(WriteFileAtomic, NewFileTakesTheUmask) {
+  const std::string folder = FreshFolder("atomic-umask");
+  for (const bool unnamed : {true, false}) {
+    for (const mode_t mask : {077, 027, 002}) {
+      const std::string path = folder + "/new" + std::to_string(unnamed) + std::to_string(mask) + ".mrk";
+      platform::AtomicFileWriter writer(path);
+      writer.SetUnnamedTemporary(unnamed);
+      const mode_t saved = ::umask(mask);
+      const bool written = writer.Write("x", 1);
+      ::umask(saved);
+      ASSERT_TRUE(written) << path;
+      struct stat st {};
+      ASSERT_EQ(::stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << path;
+    }
+  }
+}
+
+// Settings and machine files kept as links to files elsewhere: the links
+// stay, and the files they name take the bytes, written whole in their own
+// folder.
+TEST(WriteFileAtomic, WritesThroughALinkToTheFileItNames) {
+  const std::string folder = FreshFolder("atomic-link");
+  fs::create_directories(folder + "/install");
+  fs::create_directories(folder + "/shared");
+  fs::create_symlink("../shared/MachineSet.DAT", folder + "/install/MachineSet.DAT");
+  fs::create_symlink(folder + "/shared/settings.ini", folder + "/install/settings.ini");
+
+  const std::string record(296, 'm');
+  ASSERT_TRUE(platform::WriteFileAtomic(folder + "/install/MachineSet.DAT", record.data(), record.size()));
+  auto store = platform::MakeFileSettingsStore(folder + "/install/settings.ini");
+  ASSERT_TRUE(store->CreateKey("Software\\Kept"));
+  ASSERT_TRUE(store->WriteDword("Software\\Kept", "Port", 888));
+
+  EXPECT_EQ(FolderNames(folder + "/install"), (std::set<std::string>{"MachineSet.DAT", "settings.ini"}));
+  EXPECT_TRUE(fs::is_symlink(folder + "/install/MachineSet.DAT"));
+  EXPECT_TRUE(fs::is_symlink(folder + "/install/settings.ini"));
+  EXPECT_EQ(FolderNames(folder + "/shared"), (std::set<std::string>{"MachineSet.DAT", "settings.ini"}));
+  EXPECT_EQ(ReadAll(folder + "/shared/MachineSet.DAT"), record);
+  DWORD port = 0;
+  ASSERT_TRUE(platform::MakeFileSettingsStore(folder + "/shared/settings.ini")->ReadDword("Software\\Kept", "Port", port));
+  EXPECT_EQ(port, 888u);
+}
+
+// What a file is besides its bytes, which a save leaves as it was.
+struct FileState {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  mode_t mode = 0;
+  nlink_t links = 0;
+  std::map<std::string, std::string> attributes;
+  bool operator==(const FileState&) const = default;
+};
+
+void PrintTo(const FileState& s, std::ostream* out) {
+  *out << "uid " << s.uid << " gid " << s.gid << " mode " << std::oct << s.mode << std::dec << " links " << s.links;
+  for (const auto& [name, value] : s.attributes) *out << " " << name << "(" << value.size() << ")";
+}
+
+FileState StateOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  FileState state{st.st_uid, st.st_gid, st.st_mode & 07777, st.st_nlink, {}};
+  char names[4096];
+  const ssize_t size = ::listxattr(path.c_str(), names, sizeof names);
+  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    char value[4096];
+    const ssize_t length = ::getxattr(path.c_str(), names + at, value, sizeof value);
+    state.attributes[names + at] = std::string(value, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+  }
+  return state;
+}
+
+// An access ACL as the kernel takes it (on a little-endian machine): the
+// mode's three classes and a named reader, uid 4242.
+std::string AccessAcl(mode_t mode) {
+  std::string acl;
+  auto put = [&acl](auto value) { acl.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  auto entry = [&put](std::uint16_t tag, mode_t perm, std::uint32_t id) {
+    put(tag);
+    put(static_cast<std::uint16_t>(perm & 7));
+    put(id);
+  };
+  put(std::uint32_t{2});
+  entry(0x01, mode >> 6, ~0u);
+  entry(0x02, 4, 4242);
+  entry(0x04, mode >> 3, ~0u);
+  entry(0x10, mode >> 3, ~0u);
+  entry(0x20, mode, ~0u);
+  return acl;
+}
+
+struct KeptFile {
+  const char* name;
+  bool asNobody;  // the save runs as uid and gid 65534, in a child process
+  uid_t folderOwner;
+  uid_t fileOwner;
+  gid_t fileGroup;
+  mode_t fileMode;
+  bool secondLink;
+  std::size_t newSize;  // the old file holds 4000 bytes
+  rlim_t sizeLimit;     // on the saving process's files
+  int error;            // 0: saved
+};
+
+void PrintTo(const KeptFile& c, std::ostream* out) { *out << c.name; }
+
+class KeptFileTest : public ::testing::TestWithParam<KeptFile> {
+ protected:
+  static constexpr int kNoSuchUser = 254;
+  static constexpr int kCannotReach = 253;
+  // The save's errno value (0: saved), or one of the codes above.
+  static int Save(const std::string& path, const std::string& bytes, const KeptFile& c) {
+    if (!c.asNobody) {
+      platform::AtomicFileWriter writer(path);
+      return writer.Write(bytes.data(), bytes.size()) ? 0 : writer.Error();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(kNoSuchUser);
+      if (::access(fs::path(path).parent_path().c_str(), X_OK) != 0) ::_exit(kCannotReach);
+      std::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit limit = {c.sizeLimit, c.sizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kNoSuchUser);
+      platform::AtomicFileWriter writer(path);
+      ::_exit(writer.Write(bytes.data(), bytes.size()) ? 0 : writer.Error());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+};
+
+// A project shared by operators, linked under a second name or kept in a
+// folder the saver may not write is saved with its owner, group, mode,
+// links, ACL and attributes as they were; one the saver may not write, or
+// that has no room, is left as it was.
+TEST_P(KeptFileTest, SaveKeepsWhatTheFileWas) {
+  const KeptFile& c = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+  const std::string folder = FreshFolder(std::string("kept-") + c.name) + "/projects";
+  fs::create_directory(folder);
+  ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+  const std::string path = folder + "/layout.mrk";
+  const std::string old(4000, 'o');
+  std::ofstream(path, std::ios::binary) << old;
+  ASSERT_EQ(::chown(path.c_str(), c.fileOwner, c.fileGroup), 0);
+  ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
+  std::set<std::string> names = {"layout.mrk"};
+  if (c.secondLink) {
+    ASSERT_EQ(::link(path.c_str(), (folder + "/also.mrk").c_str()), 0);
+    names.insert("also.mrk");
+  }
+  const std::string acl = AccessAcl(c.fileMode);
+  if (::setxattr(path.c_str(), "user.vendrik", "kept", 4, 0) == 0) {
+    ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+  }
+  const FileState before = StateOf(path);
+
+  const std::string fresh(c.newSize, 'n');
+  const int result = Save(path, fresh, c);
+  if (result == kCannotReach) GTEST_SKIP() << "uid 65534 cannot reach " << folder;
+  ASSERT_NE(result, kNoSuchUser);
+  EXPECT_EQ(result, c.error) << std::strerror(result);
+  EXPECT_EQ(StateOf(path), before);
+  for (const std::string& name : names) EXPECT_EQ(ReadAll(folder + "/" + name), c.error ? old : fresh) << name;
+  EXPECT_EQ(FolderNames(folder), names) << "no temporary is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptFileTest,
+    ::testing::Values(KeptFile{"AnotherOwnerAndGroup", false, 0, 65534, 65534, 0640, false, 3000, RLIM_INFINITY, 0},
+                      KeptFile{"SecondHardLink", false, 0, 0, 0, 0644, true, 3000, RLIM_INFINITY, 0},
+                      KeptFile{"AnotherOwnerWithALink", false, 0, 65534, 65534, 0660, true, 6000, RLIM_INFINITY, 0},
+                      // Written by a member of the file's group, the file stays its owner's.
+                      KeptFile{"SharedWithTheGroup", true, 65534, 0, 65534, 0664, false, 3000, RLIM_INFINITY, 0},
+                      KeptFile{"FolderNotWritable", true, 0, 65534, 65534, 0644, false, 3000, RLIM_INFINITY, 0},
+                      KeptFile{"FolderNotWritableNoRoom", true, 0, 65534, 65534, 0644, false, 6000, 5000, EFBIG},
+                      // A rename would have got past the file's permissions.
+                      KeptFile{"NotTheSaversToWrite", true, 65534, 0, 0, 0644, false, 3000, RLIM_INFINITY, EACCES}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using Stage = platform::AtomicFileWriter::Stage;
 
 // Puts the file's time `seconds` into the past, as a save long ago left it.
 void Age(const std::string& path, int seconds) {
@@ -319,6 +508,7 @@ struct KilledSave {
   bool unnamed;  // false: the file system offers no unnamed files
   Stage stage;
   bool leavesTemporary;
+  bool linked = false;  // a second hard link: the file is rewritten in place
 };
 
 void PrintTo(const KilledSave& c, std::ostream* out) { *out << c.name; }
@@ -363,8 +553,9 @@ class KilledSaveTest : public ::testing::TestWithParam<KilledSave> {
   }
 };
 
-// A save killed half-way (a power cut, kill -9) leaves the project as it was;
-// an unnamed temporary dies with the process, a named one is removed by the
+// A save killed half-way (a power cut, kill -9) leaves the project as it was,
+// or, killed while rewriting a linked project in place, its whole new bytes
+// beside it; an unnamed temporary dies with the process, a named one is removed by the
 // project's next save once it is old enough that no save can still be
 // writing it, and nothing but the project's own temporaries is touched.
 TEST_P(KilledSaveTest, LeavesTheOldProjectAndNoTemporaryForGood) {
@@ -386,9 +577,16 @@ TEST_P(KilledSaveTest, LeavesTheOldProjectAndNoTemporaryForGood) {
   std::set<std::string> kept(others.begin(), others.end());
   kept.insert("layout.mrk");
   kept.insert("layout.mrk.tmpFolder");
+  if (c.linked) {
+    ASSERT_EQ(::link(project.c_str(), (folder + "/linked.mrk").c_str()), 0);
+    kept.insert("linked.mrk");
+  }
 
-  KillSaveAt(project, std::string(5000, 'n'), c.stage);
-  EXPECT_EQ(ReadAll(project), old) << "a reader finds the project whole";
+  const std::string fresh(5000, 'n');
+  KillSaveAt(project, fresh, c.stage);
+  if (!c.linked) {
+    EXPECT_EQ(ReadAll(project), old) << "a reader finds the project whole";
+  }
   std::set<std::string> left = FolderNames(folder);
   std::vector<std::string> temporaries;
   for (const std::string& name : left)
@@ -397,17 +595,20 @@ TEST_P(KilledSaveTest, LeavesTheOldProjectAndNoTemporaryForGood) {
   if (!c.leavesTemporary) return;
   const std::string temporary = temporaries.front();
   EXPECT_EQ(temporary.rfind("layout.mrk.tmp", 0), 0u) << temporary;
+  if (c.linked) {
+    EXPECT_EQ(ReadAll(folder + "/" + temporary), fresh) << "the whole copy";
+  }
 
   // A save right after it may run beside a save still under way: the young
   // temporary stays.
-  const std::string fresh = "fresh";
-  ASSERT_TRUE(Writer(project).Write(fresh.data(), fresh.size()));
-  EXPECT_EQ(ReadAll(project), fresh);
+  const std::string later = "later";
+  ASSERT_TRUE(Writer(project).Write(later.data(), later.size()));
+  EXPECT_EQ(ReadAll(project), later);
   EXPECT_EQ(FolderNames(folder), left);
   // Once it is old, the next save takes it away, and nothing else.
   Age(folder + "/" + temporary, std::chrono::duration_cast<std::chrono::seconds>(
                                     platform::AtomicFileWriter::kLeftoverAge).count() + 1);
-  ASSERT_TRUE(Writer(project).Write(fresh.data(), fresh.size()));
+  ASSERT_TRUE(Writer(project).Write(later.data(), later.size()));
   EXPECT_EQ(FolderNames(folder), kept);
   for (const std::string& name : others) EXPECT_EQ(ReadAll(folder + "/" + name), "keep") << name;
 }
@@ -417,7 +618,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KilledSave{"UnnamedHalfWritten", true, Stage::HalfWritten, false},
                       KilledSave{"UnnamedBeforeTheRename", true, Stage::Named, true},
                       KilledSave{"NamedHalfWritten", false, Stage::HalfWritten, true},
-                      KilledSave{"NamedBeforeTheRename", false, Stage::Named, true}),
+                      KilledSave{"NamedBeforeTheRename", false, Stage::Named, true},
+                      KilledSave{"LinkedHalfRewritten", false, Stage::HalfRewritten, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

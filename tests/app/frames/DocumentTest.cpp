@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "app/core/CommandIds.h"
@@ -441,6 +442,30 @@ TEST_F(SavedLayoutTest, SaveTakesAwayTheTemporaryASaveCutOffLeft) {
   EXPECT_FALSE(std::filesystem::exists(left));
   for (const std::string& path : others) EXPECT_TRUE(std::filesystem::exists(path)) << path;
   EXPECT_EQ(files_->Requests().size(), 1u) << "the second save asks for no name";
+}
+
+// A project of another operator and group, also linked under a second name:
+// File > Save writes the new layout under both names and leaves the file
+// its owner's, group's and mode.
+TEST_F(SavedLayoutTest, SaveKeepsTheProjectsOwnerGroupModeAndLinks) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving the project to another user needs root";
+  const std::string project = StartSaved("shared.mrk");
+  const std::string link = folder_ + "/linked.mrk";
+  ASSERT_EQ(::chown(project.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(project.c_str(), 0664), 0);
+  ASSERT_EQ(::link(project.c_str(), link.c_str()), 0);
+
+  DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 20), Px(5, 20));
+  Command(cmd::ID_FILE_SAVE);
+  ASSERT_FALSE(Doc().IsModified());
+  EXPECT_TRUE(prompt_->Texts().empty());
+  struct stat st {};
+  ASSERT_EQ(::stat(project.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(st.st_nlink, 2u);
+  for (const std::string& path : {project, link}) EXPECT_EQ(ReadAll(path), FormatMrkFile(Doc().Objects(), project));
 }
 
 // A made-up or damaged project whose object name runs past what a name line

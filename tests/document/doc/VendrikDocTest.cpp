@@ -86,7 +86,9 @@ TEST_F(DocTest, AFailedWriteIsReportedAndNeverCountsAsSaved) {
   EXPECT_TRUE(doc.IsModified());
   const auto requests = prompt->Requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].text, "Save file error,the file is forbid to write?");
+  // Which file failed, and why.
+  EXPECT_EQ(requests[0].text,
+            "Save file error,the file is forbid to write?\n" + (dir / "file/cannot.mrk") + ": Not a directory");
   EXPECT_EQ(requests[0].type & MB_ICONERROR, MB_ICONERROR);
   EXPECT_FALSE(doc.OnSaveDocument(dir / "file/other"));
   dialog->QueuePath(dir / "file/third.mrk");
