@@ -12,11 +12,19 @@
 // measured and made both figures worse: a spinning thread holds a processor
 // the woken threads would have run on, and the guest packs its threads.
 //
-// Wall time swings with the machine's load; the processor time of the whole
-// process (every thread: controller, UI, link, simulated board) and its
-// context switches per record swing far less, so the counters report them
-// too. The fixed-count case streams the same records every run, for
-// instruction counts (callgrind) and system call counts (strace -c).
+// Wall time swings with the machine's load (on a shared machine a record took
+// from 75 to 190 us between runs of one build), so the counters also report
+// the processor time of the whole process (every thread: controller, UI,
+// link, simulated board) and its context switches per record. The
+// fixed-count case streams the same 4096 records every run, for instruction
+// counts and system calls, which load does not move:
+//   valgrind --tool=callgrind vendrik_link_bench --benchmark_filter=Counted
+//   strace -f -c vendrik_link_bench --benchmark_filter=Counted
+// A record costs 2 poll, 2 read, 2 write and about 11 futex calls. The checks
+// for a lost port and for the stop keys add none of them and no lock: the
+// port's loss comes with the result of a read, poll or write the link makes
+// anyway, and a wait reads the stop bits and is woken by its request's
+// lifelong stop watch.
 #include <sys/resource.h>
 
 #include <filesystem>
