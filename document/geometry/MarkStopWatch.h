@@ -12,9 +12,10 @@
 // Sets `bits` in MarkStatusWord, then runs the wake of every watch held now.
 void RequestMarkStop(std::uint32_t bits = MSW_STOP_REQUEST);
 
-// Held for the length of a wait. `wake` runs on the requesting thread after
-// the bits are set; it must not take a lock that its holder keeps while it
-// creates or destroys the watch.
+// Held for as long as the waits it wakes may run: one wait, or the life of
+// an object that is waited on often. `wake` runs on the requesting thread
+// after the bits are set; it must not take a lock that its holder keeps while
+// it creates or destroys the watch.
 class MarkStopWatch {
  public:
   explicit MarkStopWatch(std::function<void()> wake);

@@ -7,6 +7,10 @@
 // number, and the request ignores a reply (or a signal for one) whose number is
 // not the current preparation's: a late reply to a command that timed out can
 // never answer the next one.
+//
+// A stop request (RequestMarkStop) wakes every wait on every request: the
+// request is watched for its whole life, so a wait for one record registers
+// nothing and takes no lock of its own.
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +20,7 @@
 #include <mutex>
 #include <vector>
 
+#include "document/geometry/MarkStopWatch.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
@@ -99,8 +104,8 @@ class CComRequest {
   enum class Outcome { Pending, Success, Failure, PortLost, Replaced };
   // Waits until preparation `serial` has an outcome, `interrupted()` holds or
   // `clock` reads deadlineMicros (Pending on the last two). Success is looked
-  // at first; a request prepared again meanwhile is Replaced. Whoever makes
-  // `interrupted()` true calls Nudge.
+  // at first; a request prepared again meanwhile is Replaced. A stop request
+  // nudges the wait; whoever else makes `interrupted()` true calls Nudge.
   Outcome WaitOutcome(std::uint64_t serial, platform::Clock& clock, std::int64_t deadlineMicros,
                       const std::function<bool()>& interrupted) const;
   void Nudge() const;
@@ -124,6 +129,8 @@ class CComRequest {
   bool failure_ = false;
   bool portLost_ = false;
   std::uint64_t nextSerial_ = 1;
+  // Last: goes first, so no wake runs on a request being taken down.
+  MarkStopWatch stopWatch_{[this] { Nudge(); }};
 };
 
 // The reply carried by a reply message, or null.

@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "document/geometry/MarkStopWatch.h"
 #include "document/geometry/SharedState.h"
 #include "marking/link/LinkMessages.h"
 #include "platform/Clock.h"
@@ -50,8 +49,7 @@ CControllerLink::WaitResult CControllerLink::WaitReply(int timeoutMs) {
   platform::Clock& clock = ClockRef();
   const std::int64_t deadline =
       clock.NowMicros() + static_cast<std::int64_t>(std::max(timeoutMs, 0) * timeoutScale_ * 1000.0);
-  // A stop request wakes the wait at once.
-  MarkStopWatch watch([request] { request->Nudge(); });
+  // A stop request wakes the wait at once (the request is watched).
   // Set while the stop bits that stand now have had their question.
   bool asked = false;
   for (;;) {
