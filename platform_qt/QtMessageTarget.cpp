@@ -52,9 +52,11 @@ thread_local std::vector<std::pair<std::shared_ptr<platform::MessageTarget>, pla
 }  // namespace
 
 void QtMessageTarget::DeliverHeld() {
+  t_draining = false;
+  // A hold begun meanwhile keeps them all, and hands them on when it ends.
+  if (t_holds > 0) return;
   auto held = std::move(t_held);
   t_held.clear();
-  t_draining = false;
   for (auto& [handle, message] : held) {
     // A target gone meanwhile takes nothing, as with any message posted late.
     auto* liveness = static_cast<Liveness*>(handle.get());

@@ -77,8 +77,8 @@ TEST(QtMessageTarget, HandlePostsFailAfterTheTargetIsGoneAndPendingOnesAreDroppe
   EXPECT_FALSE(racingHandle->PostMessage(1120));
 }
 
-// A wait that handles events under a hold (the window thread waiting for a
-// child program): nothing is handled in its middle; afterwards the kept
+// Waits that handle events under a hold (the window thread waiting for a
+// child program): nothing is handled in their middle; afterwards the kept
 // messages come first, then the ones still queued when it ended, then later
 // ones, each target's in the order they were sent.
 TEST(QtMessageTarget, HeldMessagesAreHandledAfterTheWaitInTheirOrder) {
@@ -92,6 +92,11 @@ TEST(QtMessageTarget, HeldMessagesAreHandledAfterTheWaitInTheirOrder) {
     frame.PostMessage(1124, 2);
     QCoreApplication::processEvents();
     view.PostMessage(1124, 3);  // still queued when the wait ends
+  }
+  {
+    // A wait begun before they were handled keeps them as well.
+    QtMessageTarget::Hold again;
+    QCoreApplication::processEvents();
   }
   EXPECT_TRUE(got.empty());
   view.PostMessage(1124, 4);
