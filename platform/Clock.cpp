@@ -49,10 +49,7 @@ void PumpEventsAt(std::int64_t nowMicros) {
     t_pace.lastMicros = nowMicros;
     hook = pump.hook;
   }
-  struct Depth {
-    Depth() { ++t_pumpDepth; }
-    ~Depth() { --t_pumpDepth; }
-  } depth;
+  const PumpedWait pumped;
   (*hook)();
 }
 
@@ -217,5 +214,9 @@ void SetPumpHook(std::function<void()> hook, std::chrono::microseconds minInterv
 void PumpEvents() { PumpEventsAt(CurrentClock().NowMicros()); }
 
 bool InsidePumpedWait() { return t_pumpDepth > 0; }
+
+PumpedWait::PumpedWait() { ++t_pumpDepth; }
+
+PumpedWait::~PumpedWait() { --t_pumpDepth; }
 
 }  // namespace platform

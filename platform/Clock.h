@@ -90,9 +90,19 @@ void SetClock(std::shared_ptr<Clock> clock);
 void SetPumpHook(std::function<void()> hook, std::chrono::microseconds minInterval = std::chrono::milliseconds(10));
 void PumpEvents();
 // True while the calling thread handles events from inside a busy wait (a
-// pump of PumpEvents): the code below it on the stack still waits for
-// something, so work that must not run in the middle of another waits for
-// the event loop's own turn.
+// pump of PumpEvents, or a PumpedWait): the code below it on the stack still
+// waits for something, so work that must not run in the middle of another
+// waits for the event loop's own turn.
 bool InsidePumpedWait();
+
+// A wait that handles events by other means than PumpEvents (a child
+// program's) counts as a pumped wait on its thread while this lives.
+class PumpedWait {
+ public:
+  PumpedWait();
+  ~PumpedWait();
+  PumpedWait(const PumpedWait&) = delete;
+  PumpedWait& operator=(const PumpedWait&) = delete;
+};
 
 }  // namespace platform

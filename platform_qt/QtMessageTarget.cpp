@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/RaceCheck.h"
 
@@ -39,6 +41,45 @@ struct QtMessageTarget::Liveness : platform::MessageTarget {
   }
 };
 
+namespace {
+
+// The holds of this thread, and the messages they keep, each with its
+// target's handle, in the order they arrived.
+thread_local int t_holds = 0;
+thread_local bool t_draining = false;  // the holds are over, their messages not yet delivered
+thread_local std::vector<std::pair<std::shared_ptr<platform::MessageTarget>, platform::Message>> t_held;
+
+}  // namespace
+
+void QtMessageTarget::DeliverHeld() {
+  t_draining = false;
+  // A hold begun meanwhile keeps them all, and hands them on when it ends.
+  if (t_holds > 0) return;
+  auto held = std::move(t_held);
+  t_held.clear();
+  for (auto& [handle, message] : held) {
+    // A target gone meanwhile takes nothing, as with any message posted late.
+    auto* liveness = static_cast<Liveness*>(handle.get());
+    QtMessageTarget* target = nullptr;
+    {
+      std::lock_guard lock(liveness->mutex);
+      target = liveness->target;
+    }
+    if (target != nullptr && target->handler_) target->handler_(message);
+  }
+}
+
+QtMessageTarget::Hold::Hold() { ++t_holds; }
+
+QtMessageTarget::Hold::~Hold() {
+  if (--t_holds > 0 || t_draining || t_held.empty()) return;
+  // Messages still queued arrived later than the held ones: they are kept
+  // behind them until the queue has come to this call.
+  t_draining = true;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || !QMetaObject::invokeMethod(app, [] { DeliverHeld(); }, Qt::QueuedConnection)) DeliverHeld();
+}
+
 QtMessageTarget::QtMessageTarget(Handler handler, QObject* parent)
     : QObject(parent), liveness_(std::make_shared<Liveness>()), handler_(std::move(handler)) {
   liveness_->target = this;
@@ -64,6 +105,10 @@ QEvent::Type QtMessageTarget::EventType() {
 bool QtMessageTarget::event(QEvent* e) {
   platform::TakeOver(e);  // before the type is read: the event was built on the posting thread
   if (e->type() != EventType()) return QObject::event(e);
+  if (t_holds > 0 || t_draining) {
+    t_held.emplace_back(liveness_, static_cast<MessageEvent*>(e)->message());
+    return true;
+  }
   if (handler_) handler_(static_cast<MessageEvent*>(e)->message());
   return true;
 }

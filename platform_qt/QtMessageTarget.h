@@ -33,11 +33,26 @@ class QtMessageTarget : public QObject, public platform::MessageTarget {
   // The Qt event type that carries a message.
   static QEvent::Type EventType();
 
+  // While one lives on a thread, the messages that reach the targets of that
+  // thread are kept, and handled in their order once the last one has ended
+  // and the events queued by then have been handled: a wait that handles
+  // events runs none of the windows' work in its middle.
+  class Hold {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
+
  protected:
   bool event(QEvent* e) override;
 
  private:
   struct Liveness;
+  // The messages the holds of this thread kept, to their targets.
+  static void DeliverHeld();
+
   std::shared_ptr<Liveness> liveness_;
   Handler handler_;
 };

@@ -37,6 +37,7 @@
 #include "app/frames/FrameProfile.h"
 #include "app/frames/LockIndicators.h"
 #include "app/frames/MarkRecordKeeper.h"
+#include "app/frames/ReaderWait.h"
 #include "app/frames/DocStrings.h"
 #include "app/views/CVendrikView.h"
 #include "marking/controller/CMarkControlWnd.h"
@@ -367,6 +368,14 @@ void CMainFrame::CreateMenus() {
   help->addAction(Action(cmd::ID_APP_ABOUT));
   for (QMenu* menu : {file, edit, draw, view, mark, setting, window, excel, help}) {
     QObject::connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+  }
+}
+
+void CMainFrame::SetWaitingForReader(bool waiting) {
+  if (!waiting) {
+    readerWait_.reset();
+  } else if (!readerWait_) {
+    readerWait_ = std::make_unique<ReaderWait>(statusBar());
   }
 }
 

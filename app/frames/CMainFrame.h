@@ -19,6 +19,7 @@ class CChildFrame;
 class CMarkControlWnd;
 class CMarkToolBar;
 class CVendrikApp;
+class ReaderWait;
 
 constexpr int ID_MAIN_TOOLBAR = 0xE800;
 constexpr int ID_STATUS_BAR = 0xE801;
@@ -78,6 +79,7 @@ class CMainFrame : public QMainWindow, public IViewMainFrame {
 
   void SetRecordText(int n) override;
   void EnableRecordEdit(bool enable);
+  void SetWaitingForReader(bool waiting) override;
 
   // The frame's own commands.
   bool OnCmdMsg(int id, bool execute);
@@ -121,6 +123,7 @@ class CMainFrame : public QMainWindow, public IViewMainFrame {
   CMarkToolBar* recordBar_ = nullptr;
   std::unique_ptr<CMarkControlWnd> markControl_;
   CommandMap commands_;
+  std::unique_ptr<ReaderWait> readerWait_;
   bool barStateSaved_ = false;
   bool uiUpdatePending_ = false;
   bool closing_ = false;

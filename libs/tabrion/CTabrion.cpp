@@ -116,6 +116,8 @@ std::string CTabrion::GetCellData(long row, char column) {
   return text ? *text : std::string();
 }
 
+void CTabrion::SetWaitHook(std::function<void()> hook) { tabrion::ChildReader::SetWaitHook(std::move(hook)); }
+
 void CTabrion::DeleteExcelOleFun() {
   if (!opened) return;
   // Cells are only read, so the workbook is left on disk as it was.

@@ -3,6 +3,7 @@
 // (.xls or .xlsx). The host opens a workbook, asks cells by row number and
 // column letter, and closes it again.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #pragma pack(push, 1)
@@ -38,6 +39,12 @@ class CTabrion {
   // be read (nothing open, column not "A".."Z", row or column before the used range).
   std::string GetCellData(long row, char column);
   void DeleteExcelOleFun();
+
+  // Called on the host's thread about every 50 ms while InitialExcelDataBase
+  // waits for its reader (up to a minute), so that the host's windows keep
+  // painting; it must not call this library again. One for the process; an
+  // empty hook lets the wait block.
+  static void SetWaitHook(std::function<void()> hook);
 
   // Used range of the open worksheet and the open flag; read by the host.
   int rowCount;

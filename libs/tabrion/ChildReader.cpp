@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -34,7 +36,7 @@ namespace {
 // The descriptor on which the reader program writes its message.
 constexpr int kMessageFd = 3;
 
-constexpr const char* kFaultNames[] = {"none", "abort", "segfault", "hang", "exception", "grow"};
+constexpr const char* kFaultNames[] = {"none", "abort", "segfault", "hang", "exception", "grow", "stop"};
 
 ChildReader::Limits& CurrentLimits() {
   static ChildReader::Limits limits;
@@ -44,6 +46,29 @@ ChildReader::Limits& CurrentLimits() {
 ChildReader::TestFault& CurrentFault() {
   static ChildReader::TestFault fault = ChildReader::TestFault::none;
   return fault;
+}
+
+bool FaultNamed(std::string_view name, ChildReader::TestFault& fault) {
+  const auto* found = std::find(std::begin(kFaultNames), std::end(kFaultNames), name);
+  if (found == std::end(kFaultNames)) return false;
+  fault = static_cast<ChildReader::TestFault>(found - std::begin(kFaultNames));
+  return true;
+}
+
+ChildReader::TestFault FaultOfRun() {
+  ChildReader::TestFault fault = CurrentFault();
+  if (fault != ChildReader::TestFault::none) return fault;
+  const char* named = std::getenv("VENDRIK_TABRION_TEST_FAULT");
+  if (named != nullptr) FaultNamed(named, fault);
+  return fault;
+}
+
+std::mutex g_hookMutex;
+std::shared_ptr<const ChildReader::WaitHook> g_waitHook;
+
+std::shared_ptr<const ChildReader::WaitHook> CurrentWaitHook() {
+  std::lock_guard lock(g_hookMutex);
+  return g_waitHook;
 }
 
 // The reader program: beside the running program (the build puts it beside
@@ -124,6 +149,7 @@ void CommitFault(ChildReader::TestFault fault) {
     case ChildReader::TestFault::segfault: std::raise(SIGSEGV); break;
     case ChildReader::TestFault::hang:
       for (;;) ::pause();
+    case ChildReader::TestFault::stop: std::raise(SIGSTOP); break;
     case ChildReader::TestFault::exception: throw std::runtime_error("parser gave up");
     case ChildReader::TestFault::grow: {
       // 512 MB, every page written through a volatile pointer: memory the
@@ -170,12 +196,7 @@ bool ParseReaderArguments(int argc, char** argv, ChildReader::Request& request, 
   limits.time = std::chrono::milliseconds(milliseconds);
   request.path = argv[5];
   fault = ChildReader::TestFault::none;
-  if (argc == 7) {
-    const auto* name = std::find(std::begin(kFaultNames), std::end(kFaultNames), std::string_view(argv[6]));
-    if (name == std::end(kFaultNames)) return false;
-    fault = static_cast<ChildReader::TestFault>(name - std::begin(kFaultNames));
-  }
-  return true;
+  return argc == 6 || FaultNamed(argv[6], fault);
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -190,16 +211,29 @@ bool WriteAll(int fd, const std::string& bytes) {
 }
 
 // Reads the child's message until it closes the pipe; false when the
-// deadline passes or the message grows beyond most bytes.
-bool ReadUntil(int fd, std::chrono::steady_clock::time_point deadline, std::size_t most, std::string& bytes) {
+// deadline passes or the message grows beyond most bytes. The hook runs
+// every period meanwhile; what the child sent while it ran still counts.
+bool ReadUntil(int fd, std::chrono::steady_clock::time_point deadline, std::size_t most, std::string& bytes,
+               const ChildReader::WaitHook* hook) {
+  using std::chrono::steady_clock;
   char buffer[65536];
+  steady_clock::time_point nextHook = steady_clock::now() + ChildReader::kWaitHookPeriod;
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    steady_clock::time_point now = steady_clock::now();
+    if (hook != nullptr && now >= nextHook) {
+      (*hook)();
+      now = steady_clock::now();
+      nextHook = now + ChildReader::kWaitHookPeriod;
+    }
+    const steady_clock::time_point until = hook != nullptr ? std::min(deadline, nextHook) : deadline;
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
     pollfd p{fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    int ready = ::poll(&p, 1, static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
     if (ready < 0 && errno != EINTR) return false;
-    if (ready <= 0) continue;
+    if (ready <= 0) {
+      if (steady_clock::now() >= deadline) return false;
+      continue;
+    }
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) return false;
@@ -217,6 +251,13 @@ ChildReader::Limits ChildReader::SetLimits(Limits limits) {
   return old;
 }
 
+ChildReader::WaitHook ChildReader::SetWaitHook(WaitHook hook) {
+  std::lock_guard lock(g_hookMutex);
+  WaitHook old = g_waitHook ? *g_waitHook : WaitHook();
+  g_waitHook = hook ? std::make_shared<const WaitHook>(std::move(hook)) : nullptr;
+  return old;
+}
+
 ChildReader::TestFault ChildReader::SetTestFault(TestFault fault) {
   TestFault old = CurrentFault();
   CurrentFault() = fault;
@@ -225,7 +266,8 @@ ChildReader::TestFault ChildReader::SetTestFault(TestFault fault) {
 
 ReadResult ChildReader::Run(const Request& request, LoadedSheet& out) {
   const Limits limits = CurrentLimits();
-  const std::vector<std::string> arguments = ReaderArguments(ReaderProgram(), request, limits, CurrentFault());
+  const std::vector<std::string> arguments = ReaderArguments(ReaderProgram(), request, limits, FaultOfRun());
+  const std::shared_ptr<const WaitHook> hook = CurrentWaitHook();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return ReadResult::cannotRead;
   const pid_t pid = SpawnReader(arguments, fds[1]);
@@ -239,7 +281,7 @@ ReadResult ChildReader::Run(const Request& request, LoadedSheet& out) {
     return ReadResult::cannotRead;
   }
   std::string bytes;
-  bool complete = ReadUntil(fds[0], std::chrono::steady_clock::now() + limits.time, limits.message, bytes);
+  bool complete = ReadUntil(fds[0], std::chrono::steady_clock::now() + limits.time, limits.message, bytes, hook.get());
   ::close(fds[0]);
   if (!complete) ::kill(pid, SIGKILL);
   int status = 0;

@@ -10,6 +10,7 @@
 // would wait on it for ever.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "libs/tabrion/LoadedSheet.h"
@@ -38,13 +39,22 @@ class ChildReader {
   // nothing sound back.
   static ReadResult Run(const Request& request, LoadedSheet& out);
 
+  // Called on the calling thread every kWaitHookPeriod while Run waits for
+  // the child, so that the caller's window keeps painting; it must not start
+  // another read. Returns the old hook.
+  using WaitHook = std::function<void()>;
+  static constexpr std::chrono::milliseconds kWaitHookPeriod{50};
+  static WaitHook SetWaitHook(WaitHook hook);
+
   // The reader program's work, given the arguments Run passes it: reads the
   // workbook under the limits and writes the sheet to the pipe. Never returns.
   [[noreturn]] static void ReaderMain(int argc, char** argv);
 
   // For tests: the limits of the next runs, and what the reader program does
-  // wrong before it reads. Both return the old value.
-  enum class TestFault { none, abort, segfault, hang, exception, grow };
+  // wrong before it reads. Both return the old value. A host that reaches
+  // only CTabrion names the fault in $VENDRIK_TABRION_TEST_FAULT ("stop":
+  // the reader stops itself before it reads, until it is continued).
+  enum class TestFault { none, abort, segfault, hang, exception, grow, stop };
   static Limits SetLimits(Limits limits);
   static TestFault SetTestFault(TestFault fault);
 };

@@ -77,6 +77,33 @@ TEST(QtMessageTarget, HandlePostsFailAfterTheTargetIsGoneAndPendingOnesAreDroppe
   EXPECT_FALSE(racingHandle->PostMessage(1120));
 }
 
+// Waits that handle events under a hold (the window thread waiting for a
+// child program): nothing is handled in their middle; afterwards the kept
+// messages come first, then the ones still queued when it ended, then later
+// ones, each target's in the order they were sent.
+TEST(QtMessageTarget, HeldMessagesAreHandledAfterTheWaitInTheirOrder) {
+  TestApp();
+  std::vector<std::string> got;
+  QtMessageTarget view([&](const Message& m) { got.push_back("view " + std::to_string(m.wParam)); });
+  QtMessageTarget frame([&](const Message& m) { got.push_back("frame " + std::to_string(m.wParam)); });
+  {
+    QtMessageTarget::Hold hold;
+    view.PostMessage(1124, 1);
+    frame.PostMessage(1124, 2);
+    QCoreApplication::processEvents();
+    view.PostMessage(1124, 3);  // still queued when the wait ends
+  }
+  {
+    // A wait begun before they were handled keeps them as well.
+    QtMessageTarget::Hold again;
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(got.empty());
+  view.PostMessage(1124, 4);
+  ASSERT_TRUE(PumpUntil([&] { return got.size() == 4; }));
+  EXPECT_EQ(got, (std::vector<std::string>{"view 1", "frame 2", "view 3", "view 4"}));
+}
+
 // What the marking worker does at a job's end: a call for the window (hide
 // the display), then the end message to the frame. The call runs on the UI
 // thread, before the message, and reads what the worker wrote plainly (under

@@ -484,6 +484,9 @@ class CVendrikViewModel : public IMarkView {
   bool OnSpreadsheetLinkMessage(const platform::Message& message);
   // The message of a result of CTabrion::InitialExcelDataBase (0 shows none).
   void ReportExcelOpenResult(int result);
+  // CTabrion::InitialExcelDataBase over the link record, the main frame
+  // waiting for the reader meanwhile.
+  int ReadSpreadsheet();
   // A code takes an undo snapshot first unless `snapshot` is off (a layout
   // read back by Undo or Redo takes the row the passes left).
   void FillFromSpreadsheetRow(CObjElement* element, bool snapshot = true);

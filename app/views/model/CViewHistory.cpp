@@ -1,13 +1,8 @@
 #include "app/views/model/CViewHistory.h"
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "app/views/model/SnapshotFolder.h"
-#include "document/mrk/MrkFile.h"
 #include "platform/InstallDir.h"
 #include "platform/NumberText.h"
 
@@ -17,6 +12,8 @@ namespace {
 std::atomic<unsigned> g_lastHistoryToken{0};
 
 unsigned NewToken() { return ++g_lastHistoryToken; }
+
+std::string SlotName(int slot) { return platform::FormatC("History-%d.qzt", slot); }
 
 }  // namespace
 
@@ -38,7 +35,7 @@ void CViewHistory::UseDataFolder(const std::string& dataFolder) {
 
 std::string CViewHistory::SlotPath(int slot) const {
   if (!folder_) return {};
-  return platform::JoinInstallPath(folder_->Path(), platform::FormatC("History-%d.qzt", slot));
+  return platform::JoinInstallPath(folder_->Path(), SlotName(slot));
 }
 
 std::string CViewHistory::Folder() const { return folder_ ? folder_->Path() : std::string(); }
@@ -56,8 +53,7 @@ void CViewHistory::LetGoOfSlots() {
 }
 
 void CViewHistory::RemoveSlots() {
-  std::error_code ec;
-  for (int n = 0; n < kSlots; ++n) std::filesystem::remove(SlotPath(n), ec);
+  for (int n = 0; n < kSlots; ++n) folder_->Remove(SlotName(n));
 }
 
 void CViewHistory::StartNew() {
@@ -83,11 +79,9 @@ bool CViewHistory::TakeFailureNotice() {
 }
 
 bool CViewHistory::WriteSlot(int slot, const Format& format) {
-  const std::string path = SlotPath(slot);
-  if (StoreWholeFile(path, format(path))) return true;
+  if (folder_->Store(SlotName(slot), format(SlotPath(slot)))) return true;
   // An older snapshot left in the slot would be taken for this one.
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
+  folder_->Remove(SlotName(slot));
   return false;
 }
 
@@ -112,10 +106,10 @@ bool CViewHistory::Save(bool keepSlot, const Format& format) {
     top_ = cur_ + 1;
     cur_ = top_;
     if (top_ > kSlots - 1) {
-      std::error_code ec;
-      std::filesystem::remove(SlotPath(0), ec);
-      for (int n = 1; n < kSlots && !ec; ++n) std::filesystem::rename(SlotPath(n), SlotPath(n - 1), ec);
-      if (ec) {
+      folder_->Remove(SlotName(0));
+      bool moved = true;
+      for (int n = 1; n < kSlots && moved; ++n) moved = folder_->Rename(SlotName(n), SlotName(n - 1));
+      if (!moved) {
         Fail();
         return false;
       }
@@ -129,10 +123,8 @@ bool CViewHistory::Save(bool keepSlot, const Format& format) {
 }
 
 bool CViewHistory::ReadSlot(int slot, const Load& load) const {
-  std::ifstream in(SlotPath(slot), std::ios::binary);
-  if (!in) return false;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return !in.bad() && load(bytes);
+  std::string bytes;
+  return folder_->Load(SlotName(slot), bytes) && load(bytes);
 }
 
 bool CViewHistory::Undo(const Format& present, const Load& load) {

@@ -37,4 +37,8 @@ class IViewChildFrame {
 class IViewMainFrame : public IMarkFrame {
  public:
   virtual void SetRecordText(int n) = 0;
+  // The spreadsheet reader runs (up to a minute) while waiting is true: the
+  // windows keep painting and show that the program is busy, and nothing the
+  // operator or the machine asks for starts in the middle of the read.
+  virtual void SetWaitingForReader(bool waiting) { (void)waiting; }
 };

@@ -123,7 +123,7 @@ void CVendrikViewModel::OnInitialUpdate() {
   // 7. Paper print settings and the spreadsheet link.
   m_paperPrintSet = LoadPaperPrintSet(g_installDir);
   if (m_autoLinkExcel != 0) {
-    ReportExcelOpenResult(m_excel.InitialExcelDataBase(m_excelPara));
+    ReportExcelOpenResult(ReadSpreadsheet());
   }
   // 8. The record number, and the hand-positioning window when the machine
   // settings ask for it at start (shown as "Orign by hand" shows it, so its

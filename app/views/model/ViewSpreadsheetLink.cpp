@@ -34,8 +34,21 @@ void CVendrikViewModel::ReportExcelOpenResult(int result) {
   }
 }
 
+int CVendrikViewModel::ReadSpreadsheet() {
+  struct Waiting {
+    IViewMainFrame* frame;
+    explicit Waiting(IViewMainFrame* f) : frame(f) {
+      if (frame != nullptr) frame->SetWaitingForReader(true);
+    }
+    ~Waiting() {
+      if (frame != nullptr) frame->SetWaitingForReader(false);
+    }
+  } waiting(m_pMainFrame);
+  return m_excel.InitialExcelDataBase(m_excelPara);
+}
+
 void CVendrikViewModel::OpenSpreadsheetLink() {
-  const int result = m_excel.InitialExcelDataBase(m_excelPara);
+  const int result = ReadSpreadsheet();
   ReportExcelOpenResult(result);
   // The texts show the current row at once, so the first piece marked carries it.
   if (result == CTabrion::kOpen) {

@@ -4,6 +4,7 @@
 // printable character an "L" of 14 by 14 units.
 #include <xlsxwriter.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -13,8 +14,10 @@
 #include <QMenuBar>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <cmath>
 #include <filesystem>
@@ -26,6 +29,7 @@
 #include "app/frames/CChildFrame.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CMarkToolBar.h"
+#include "app/frames/ReaderWait.h"
 #include "app/views/CProperityPane.h"
 #include "app/views/CVendrikView.h"
 #include "app/views/model/ExcelLinkRecord.h"
@@ -37,6 +41,7 @@
 #include "properties/sheet/CObjProperitySheet.h"
 #include "tests/app/frames/FramesFixture.h"
 #include "tests/support/FocusTakingPrompt.h"
+#include "tests/support/StoppedChild.h"
 #include "tests/text/fonts/shx/ShxTestFonts.h"
 #include "text/objects/CObjText.h"
 #include "widgets/CNotifyEdit.h"
@@ -99,7 +104,8 @@ class TextToolsTest : public FramesTest {
   }
   void Tool(int command) { ClickToolBar(ID_DRAW_TOOLBAR, command); }
   // Opens the menu that holds the command and clicks its entry.
-  void MenuCommand(int command) {
+  // beforeClick runs with the menu open, just before the click.
+  void MenuCommand(int command, const std::function<void()>& beforeClick = {}) {
     QAction* action = Frame()->Action(command);
     for (QAction* top : Frame()->menuBar()->actions()) {
       QMenu* menu = top->menu();
@@ -107,6 +113,7 @@ class TextToolsTest : public FramesTest {
       menu->popup(QPoint(0, 0));
       Pump();
       ASSERT_TRUE(action->isEnabled()) << command;
+      if (beforeClick) beforeClick();
       QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
       Pump();
       return;
@@ -518,6 +525,71 @@ TEST_F(TextToolsTest, DataSourceAndColumnFillTheObjectFromTheCurrentRow) {
   MenuCommand(cmd::ID_BAND_EXCEL);
   EXPECT_FALSE(record->isEnabled());
   EXPECT_FALSE(Frame()->Action(cmd::ID_BAND_EXCEL)->isChecked());
+}
+
+// Calls the function for every paint of a widget.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget* widget, std::function<void()> painted) : painted_(std::move(painted)) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_();
+    return false;
+  }
+
+ private:
+  std::function<void()> painted_;
+};
+
+// The reader held stopped until the layout has painted: the window thread
+// that waits for it keeps painting and shows that the program is busy. "Next
+// record" posted to the main frame meanwhile, as the start key posts its own
+// command, waits for the read and then steps through the open sheet.
+TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRuns) {
+  const std::string path = folder_ + "/rows.xlsx";
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* rows = workbook_add_worksheet(book, "Rows");
+  for (int row = 0; row < 3; ++row) worksheet_write_string(rows, static_cast<lxw_row_t>(row), 0, "CELL", nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  _EXCEL_FILE_PARA para{};
+  ASSERT_TRUE(StoreExcelPath(para, path));
+  ASSERT_TRUE(SaveExcelMarkPara(folder_, para));
+  StartLarge();
+  ::setenv("VENDRIK_TABRION_TEST_FAULT", "stop", 1);
+  bool armed = false;
+  bool continued = false;
+  bool busyCursor = false;
+  QString status;
+  QWidget* layout = View()->viewport();
+  PaintWatch watch(layout, [&] {
+    if (!armed || continued) return;
+    const QCursor* cursor = QApplication::overrideCursor();
+    busyCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    status = Frame()->statusBar()->currentMessage();
+    continued = ContinueStoppedChild("vendrik-tabrion-reader");
+    if (!continued) layout->update();  // not stopped yet: look again at the next paint
+  });
+  MenuCommand(cmd::ID_BAND_EXCEL, [&] {
+    // The first events the window thread handles after the click post the
+    // command; the layout is painted after the command has arrived.
+    QTimer::singleShot(0, Frame(), [&] {
+      Frame()->Target().PostMessage(WM_COMMAND, cmd::ID_NEXT_RECORD, 0);
+      QTimer::singleShot(0, Frame(), [&] {
+        armed = true;
+        layout->update();
+      });
+    });
+  });
+  ::unsetenv("VENDRIK_TABRION_TEST_FAULT");
+  ASSERT_TRUE(continued) << "the layout painted while the reader was held";
+  EXPECT_TRUE(busyCursor);
+  EXPECT_EQ(status, QString(ReaderWait::kStatusText));
+  ASSERT_TRUE(View()->Model().IsSheetOpen());
+  EXPECT_EQ(Frame()->RecordBar()->Edit()->text(), "2");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(Frame()->statusBar()->currentMessage().isEmpty());
+  EXPECT_TRUE(prompt_->Texts().empty());
 }
 
 // "io" typed into the WMI: one message, and while it shows the WMI and the

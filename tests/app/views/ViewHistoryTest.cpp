@@ -134,40 +134,97 @@ TEST_F(ViewHistoryTest, TheWindowsOfOneCopyShareTheFolderAndNeverLoadEachOthersS
   EXPECT_TRUE(second.CanUndo());
 }
 
-// What ended copies left is removed when a copy takes its folder: a folder
-// whose lock nobody holds. A running copy's folder (its lock held) and one a
-// copy is making (no lock file yet) stay; this copy's own folder goes when
-// its last history does.
+// What ended copies of this machine and boot left is removed when a copy
+// takes its folder: a folder whose lock nobody holds. A running copy's
+// folder (its lock held), one a copy is making (no lock file yet) and the
+// folders of another machine or boot, whose locks may not reach here, stay;
+// this copy's own folder goes when its last history does.
 TEST(SnapshotFolderTest, EndedCopiesFoldersGoWhenACopyTakesItsOwnAndItsOwnGoesWithItsLastHistory) {
   const std::string data = TestFolder();
   const std::string base = data + "/HistoryOp";
-  const auto makeCopy = [&](const char* name, bool lockFile) {
+  const auto makeCopy = [&](const std::string& name, bool lockFile) {
     fs::create_directories(base + "/" + name);
     std::ofstream(base + "/" + name + "/History-0.qzt") << "layout";
     if (lockFile) std::ofstream(base + "/" + name + "/" + SnapshotFolder::kLockName);
     return base + "/" + name;
   };
-  const std::string ended = makeCopy("4000001", true);
-  const std::string running = makeCopy("4000002", true);
-  const std::string starting = makeCopy("4000003", false);
+  const std::string ended = makeCopy(SnapshotFolder::CopyName(4000001), true);
+  const std::string running = makeCopy(SnapshotFolder::CopyName(4000002), true);
+  const std::string starting = makeCopy(SnapshotFolder::CopyName(4000003), false);
+  const std::string own = SnapshotFolder::CopyName(::getpid());
+  const std::string boot = own.substr(own.find('.') + 1);
+  const std::string otherHost = makeCopy("otherhost." + boot.substr(0, boot.find('.')) + ".4000001", true);
+  const std::string otherBoot = makeCopy(own.substr(0, own.find('.')) + ".0000.4000001", true);
   const int runningLock = ::open((running + "/" + SnapshotFolder::kLockName).c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(runningLock, 0);
   ASSERT_EQ(::flock(runningLock, LOCK_EX | LOCK_NB), 0);
 
-  std::string own;
   {
     CViewHistory history;
     history.UseDataFolder(data);
-    own = history.Folder();
-    EXPECT_EQ(own, base + "/" + std::to_string(::getpid()));
-    EXPECT_TRUE(fs::exists(own));
+    EXPECT_EQ(history.Folder(), base + "/" + own);
+    EXPECT_TRUE(fs::exists(history.Folder()));
     EXPECT_FALSE(fs::exists(ended));
-    EXPECT_TRUE(fs::exists(running + "/History-0.qzt"));
-    EXPECT_TRUE(fs::exists(starting + "/History-0.qzt"));
+    for (const std::string& stays : {running, starting, otherHost, otherBoot})
+      EXPECT_TRUE(fs::exists(stays + "/History-0.qzt")) << stays;
     ASSERT_TRUE(history.Save(false, Layout("a")));
     EXPECT_TRUE(fs::exists(history.SlotPath(0)));
   }
-  EXPECT_FALSE(fs::exists(own));
+  EXPECT_FALSE(fs::exists(base + "/" + own));
   EXPECT_TRUE(fs::exists(running + "/History-0.qzt"));
   ::close(runningLock);
+}
+
+// The layouts are the operator's: the folders are readable by the user
+// alone, older ones narrowed, and so are the snapshots.
+TEST(SnapshotFolderTest, FoldersAndSnapshotsAreTheUsersAlone) {
+  const std::string data = TestFolder();
+  fs::create_directories(data + "/HistoryOp");
+  fs::permissions(data + "/HistoryOp", fs::perms(0755));
+  CViewHistory history;
+  history.UseDataFolder(data);
+  ASSERT_TRUE(history.Save(false, Layout("a")));
+  const auto mode = [](const std::string& path) { return fs::symlink_status(path).permissions() & fs::perms::mask; };
+  EXPECT_EQ(mode(data + "/HistoryOp"), fs::perms(0700));
+  EXPECT_EQ(mode(history.Folder()), fs::perms(0700));
+  EXPECT_EQ(mode(history.SlotPath(0)), fs::perms(0600));
+}
+
+// Links planted where this copy's folder would go, at an ended copy's name
+// and inside an ended copy's folder, all pointing at a folder of files: the
+// copy passes the links by for a folder of its own, removes the ended
+// folder's links themselves, and the folder they point at stays whole.
+TEST(SnapshotFolderTest, PlantedLinksAreNeverFollowed) {
+  const std::string data = TestFolder();
+  const std::string victim = data + "/victim";
+  fs::create_directories(victim + "/inner");
+  std::ofstream(victim + "/layout.mrk") << "mine";
+  std::ofstream(victim + "/inner/other.mrk") << "mine too";
+  std::ofstream(victim + "/" + SnapshotFolder::kLockName);
+  const std::string base = data + "/HistoryOp";
+  fs::create_directories(base);
+  const std::string own = SnapshotFolder::CopyName(::getpid());
+  for (const std::string& name : {own, own + "-1", own + "-2", SnapshotFolder::CopyName(4000001)})
+    fs::create_directory_symlink(victim, base + "/" + name);
+  const std::string ended = base + "/" + SnapshotFolder::CopyName(4000002);
+  fs::create_directories(ended);
+  std::ofstream(ended + "/" + SnapshotFolder::kLockName);
+  fs::create_directory_symlink(victim, ended + "/History-0.qzt");
+  fs::create_symlink(victim + "/layout.mrk", ended + "/History-1.qzt");
+
+  {
+    CViewHistory history;
+    history.UseDataFolder(data);
+    EXPECT_EQ(history.Folder(), base + "/" + own + "-3");
+    EXPECT_FALSE(fs::is_symlink(history.Folder()));
+    ASSERT_TRUE(history.Save(false, Layout("a")));
+    EXPECT_FALSE(fs::exists(ended));
+  }
+  EXPECT_TRUE(fs::is_symlink(base + "/" + own));
+  std::string text;
+  std::getline(std::ifstream(victim + "/layout.mrk"), text);
+  EXPECT_EQ(text, "mine");
+  EXPECT_TRUE(fs::exists(victim + "/inner/other.mrk"));
+  EXPECT_TRUE(fs::exists(victim + "/" + std::string(SnapshotFolder::kLockName)));
+  EXPECT_FALSE(fs::exists(victim + "/History-0.qzt"));
 }

@@ -19,6 +19,7 @@
 #include "libs/tabrion/CTabrion.h"
 #include "libs/tabrion/SheetMessage.h"
 #include "tests/libs/tabrion/BiffWriter.h"
+#include "tests/support/StoppedChild.h"
 
 namespace {
 
@@ -95,6 +96,30 @@ TEST_F(ChildReaderTest, CrashingHangingOrGrowingParserGivesCannotOpen) {
   EXPECT_EQ(reader.GetCellData(2, 'A'), "7");
   ASSERT_EQ(Open(reader, xls_), 0);
   EXPECT_EQ(reader.GetCellData(1, 'A'), "VIN");
+}
+
+// While the reader runs the caller's hook is called on the caller's thread,
+// as a window that keeps painting needs; the reader held until the hook lets
+// it go still brings the sheet back whole.
+TEST_F(ChildReaderTest, WaitHookRunsOnTheCallersThreadWhileTheReaderRuns) {
+  ChildReader::SetTestFault(ChildReader::TestFault::stop);
+  const std::thread::id caller = std::this_thread::get_id();
+  int calls = 0;
+  bool elsewhere = false;
+  bool continued = false;
+  ChildReader::SetWaitHook([&] {
+    ++calls;
+    elsewhere = elsewhere || std::this_thread::get_id() != caller;
+    continued = continued || ContinueStoppedChild("vendrik-tabrion-reader");
+  });
+  CTabrion reader;
+  const int result = Open(reader, xlsx_);
+  ChildReader::SetWaitHook({});
+  EXPECT_TRUE(continued);
+  EXPECT_GE(calls, 1);
+  EXPECT_FALSE(elsewhere);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(reader.GetCellData(2, 'A'), "7");
 }
 
 // Threads that allocate and free without pause, until destroyed.
