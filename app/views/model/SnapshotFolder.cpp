@@ -35,16 +35,38 @@ std::string NameSafe(const std::string& text, std::size_t most) {
   return safe.empty() ? std::string("_") : safe;
 }
 
-// "<host>.<boot id>.": the start of this machine's folder names in this boot.
+// The machine's lasting id; the host name where none is kept (two machines
+// may share a host name, never a machine id).
+std::string MachineId() {
+  for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::string id;
+    std::ifstream(path) >> id;
+    if (!id.empty()) return id;
+  }
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  return host;
+}
+
+// "<host>.<machine id>.": the start of this machine's folder names. Locks of
+// this machine's copies reach this one, whatever boot the copy ran in.
 const std::string& MachinePrefix() {
   static const std::string prefix = [] {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-    std::string boot;
-    std::ifstream("/proc/sys/kernel/random/boot_id") >> boot;
-    return NameSafe(host, 64) + "." + NameSafe(boot, 64) + ".";
+    return NameSafe(host, 64) + "." + NameSafe(MachineId(), 64) + ".";
   }();
   return prefix;
+}
+
+// "<boot id>.": this boot's part of the folder names.
+const std::string& BootPart() {
+  static const std::string part = [] {
+    std::string boot;
+    std::ifstream("/proc/sys/kernel/random/boot_id") >> boot;
+    return NameSafe(boot, 64) + ".";
+  }();
+  return part;
 }
 
 class Fd {
@@ -150,7 +172,7 @@ void EmptyFolder(int folderFd, const char* keep = nullptr, int depth = 0) {
 
 }  // namespace
 
-std::string SnapshotFolder::CopyName(long pid) { return MachinePrefix() + std::to_string(pid); }
+std::string SnapshotFolder::CopyName(long pid) { return MachinePrefix() + BootPart() + std::to_string(pid); }
 
 std::shared_ptr<SnapshotFolder> SnapshotFolder::ForDataFolder(const std::string& dataFolder) {
   std::lock_guard lock(g_foldersMutex);

@@ -1,14 +1,14 @@
 #pragma once
 // This running copy's folder of undo snapshots in the data folder's
 // "HistoryOp", named after the machine, its boot and the process id
-// ("<host>.<boot id>.<pid>"). Copies started from different places, and on
+// ("<host>.<machine id>.<boot id>.<pid>"). Copies started from different places, and on
 // other machines sharing a network home, share the data folder; each keeps
 // its snapshots in a folder of its own, so none deletes or loads another's.
 // A copy holds a lock on its folder's lock file while it runs: a folder of
 // this machine and boot whose lock nobody holds belongs to a copy that has
-// ended (crashed or killed) and is removed by the next copy that takes its
-// own. Another machine's locks may not reach this one, so its folders are
-// left alone. The folder goes when the last layout window of the copy lets
+// ended (crashed or killed, in this boot or an earlier one) and is removed by
+// the next copy of this machine that takes its own. Another machine's locks
+// may not reach this one, so its folders are left alone. The folder goes when the last layout window of the copy lets
 // it go.
 //
 // The snapshots are the operator's layouts: the folders are the user's own

@@ -134,10 +134,11 @@ TEST_F(ViewHistoryTest, TheWindowsOfOneCopyShareTheFolderAndNeverLoadEachOthersS
   EXPECT_TRUE(second.CanUndo());
 }
 
-// What ended copies of this machine and boot left is removed when a copy
-// takes its folder: a folder whose lock nobody holds. A running copy's
-// folder (its lock held), one a copy is making (no lock file yet) and the
-// folders of another machine or boot, whose locks may not reach here, stay;
+// What ended copies of this machine left, in this boot or an earlier one, is
+// removed when a copy takes its folder: a folder whose lock nobody holds. A
+// running copy's folder (its lock held), one a copy is making (no lock file
+// yet) and the folders of another machine (even of the same host name),
+// whose locks may not reach here, stay;
 // this copy's own folder goes when its last history does.
 TEST(SnapshotFolderTest, EndedCopiesFoldersGoWhenACopyTakesItsOwnAndItsOwnGoesWithItsLastHistory) {
   const std::string data = TestFolder();
@@ -152,9 +153,13 @@ TEST(SnapshotFolderTest, EndedCopiesFoldersGoWhenACopyTakesItsOwnAndItsOwnGoesWi
   const std::string running = makeCopy(SnapshotFolder::CopyName(4000002), true);
   const std::string starting = makeCopy(SnapshotFolder::CopyName(4000003), false);
   const std::string own = SnapshotFolder::CopyName(::getpid());
-  const std::string boot = own.substr(own.find('.') + 1);
-  const std::string otherHost = makeCopy("otherhost." + boot.substr(0, boot.find('.')) + ".4000001", true);
-  const std::string otherBoot = makeCopy(own.substr(0, own.find('.')) + ".0000.4000001", true);
+  const std::string host = own.substr(0, own.find('.'));
+  const std::string machineAndBoot = own.substr(host.size() + 1);
+  const std::string machine = machineAndBoot.substr(0, machineAndBoot.find('.'));
+  const std::string boot = machineAndBoot.substr(machine.size() + 1, machineAndBoot.find('.', machine.size() + 1) - machine.size() - 1);
+  const std::string otherHost = makeCopy("otherhost." + machine + "." + boot + ".4000001", true);
+  const std::string otherMachine = makeCopy(host + ".0000." + boot + ".4000001", true);
+  const std::string earlierBoot = makeCopy(host + "." + machine + ".0000.4000001", true);
   const int runningLock = ::open((running + "/" + SnapshotFolder::kLockName).c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(runningLock, 0);
   ASSERT_EQ(::flock(runningLock, LOCK_EX | LOCK_NB), 0);
@@ -165,7 +170,8 @@ TEST(SnapshotFolderTest, EndedCopiesFoldersGoWhenACopyTakesItsOwnAndItsOwnGoesWi
     EXPECT_EQ(history.Folder(), base + "/" + own);
     EXPECT_TRUE(fs::exists(history.Folder()));
     EXPECT_FALSE(fs::exists(ended));
-    for (const std::string& stays : {running, starting, otherHost, otherBoot})
+    EXPECT_FALSE(fs::exists(earlierBoot));
+    for (const std::string& stays : {running, starting, otherHost, otherMachine})
       EXPECT_TRUE(fs::exists(stays + "/History-0.qzt")) << stays;
     ASSERT_TRUE(history.Save(false, Layout("a")));
     EXPECT_TRUE(fs::exists(history.SlotPath(0)));
