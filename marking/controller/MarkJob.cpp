@@ -536,6 +536,7 @@ int CMarkControlWnd::MarkObject(CObjElement* element, CDrawProperity& record, in
   }
   FreeStepNodes(head);
   if (!result) return 0;
+  // An outline is the job's own: the view has nothing of it to step on.
   if (air && !outlinesOnly_) {
     BusyFlag(element).store(1);
     element->StoreMarkedText();
