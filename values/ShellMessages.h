@@ -11,3 +11,4 @@ constexpr UINT WM_IMPORT_FILE = 1222;       // the layout view asks itself for a
 constexpr UINT WM_LOAD_MRK_FILE = 1254;     // payload: the project path
 constexpr UINT WM_NEXT_RECORD = 1256;       // wParam: record number
 constexpr UINT WM_SHOW_MARK_TIME = 1259;    // wParam: elapsed milliseconds
+constexpr UINT WM_MARK_RECORDS_FAILED = 1262;  // payload: why (a std::string for the operator)

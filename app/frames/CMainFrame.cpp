@@ -506,6 +506,9 @@ void CMainFrame::OnMessage(const platform::Message& m) {
     case WM_SHOW_MARK_TIME:
       ShowMarkTime(static_cast<long long>(m.wParam));
       break;
+    case WM_MARK_RECORDS_FAILED:
+      if (m.payload) platform::MessageBox(*std::static_pointer_cast<std::string>(m.payload), "Vendrik", MB_ICONWARNING);
+      break;
     default:
       break;
   }

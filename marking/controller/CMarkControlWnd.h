@@ -169,6 +169,7 @@ class CMarkControlWnd {
   // Job flow.
   void RunMarking();
   void FinishJob(int result, bool originFailed);
+  void TellRecordsProblem();
   void ReadRotaryOptions(const CDrawProperity& record);
   void BuildJobList(int mode);
   void ClearJobList();
@@ -251,6 +252,10 @@ class CMarkControlWnd {
   std::vector<std::unique_ptr<CObjElement>> tempObjects_;
   std::vector<CObjElement*> classList_[kClassCount];
   int jobCount_ = 0;
+  // The job marks outlines around the objects, not the objects themselves.
+  bool outlinesOnly_ = false;
+  // The operator has heard this job's records fail.
+  bool recordsProblemTold_ = false;
   CDoubleRect jobBounds_;
   int firstNodeFlag_ = 0;
   int rotaryReturnPending_ = 0;

@@ -77,6 +77,7 @@ CObjElement* CMarkControlWnd::MakeOutlineObject(CObjElement* element, const std:
 void CMarkControlWnd::BuildJobList(int mode) {
   ClearJobList();
   if (RotateMark.load()) mode = MARK_MODE_MARK;
+  outlinesOnly_ = mode == MARK_MODE_BORDER || mode == MARK_MODE_MAX_BORDER;
   const int count = ElementCount();
   std::vector<CObjElement*> chosen;
   if (mode != MARK_MODE_MARK) {

@@ -4,6 +4,7 @@
 // display, the two progress bars and the marking-record database. The GUI
 // hands in its windows through these; tests hand in doubles.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/geometry/CDoubleRect.h"
@@ -56,7 +57,8 @@ class IProgressBar {
 class IMarkFrame {
  public:
   virtual ~IMarkFrame() = default;
-  // WM_MARK_FINISHED, WM_SHOW_MARK_COUNT, WM_SHOW_MARK_STATUS, WM_SHOW_MARK_TIME.
+  // WM_MARK_FINISHED, WM_SHOW_MARK_COUNT, WM_SHOW_MARK_STATUS, WM_SHOW_MARK_TIME,
+  // WM_MARK_RECORDS_FAILED.
   virtual platform::MessageTarget* GetFrameTarget() = 0;
   // A progress bar in the status pane; null when it cannot be made.
   virtual std::unique_ptr<IProgressBar> CreatePaneControl(int paneId, int controlId) = 0;
@@ -78,9 +80,15 @@ class IMarkRecorder {
   virtual ~IMarkRecorder() = default;
   // At job start: 1 go on, 0 the operator stopped at the duplicate question
   // (the recorder has closed the database then; the controller ends the job).
+  // A database that cannot be opened leaves it closed: the job goes on
+  // without records, and Problem() says why.
   virtual int Open(IMarkDocument& document, bool airOn, bool checkMarked) = 0;
   virtual bool IsOpen() const = 0;
-  // The item just marked; nothing when the database is closed.
-  virtual void Insert(IMarkDocument& document) = 0;
+  // The item just marked; nothing when the database is closed. False when
+  // its record could not be written (Problem() says why).
+  virtual bool Insert(IMarkDocument& document) = 0;
   virtual void Close() = 0;
+  // Why the records failed last, naming the database, in words for the
+  // operator; empty while they work. Open clears it.
+  virtual std::string Problem() const = 0;
 };

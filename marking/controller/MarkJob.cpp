@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "values/ShellValues.h"
@@ -205,9 +207,14 @@ void CMarkControlWnd::RunMarking() {
   rotaryReturnPending_ = 0;
   // "Finish/Total" counts this job's passes from the start, not on from the last job's.
   if (AirOn()) PostToFrame(WM_SHOW_MARK_STATUS, static_cast<WPARAM>(total), finished);
-  if (recorder_ && document_ && !recorder_->Open(*document_, AirOn() != 0, checkMarked != 0)) {
-    FinishJob(0, false);
-    return;
+  recordsProblemTold_ = false;
+  // Outlines carry no number: a job that marks only them keeps no records.
+  if (recorder_ && document_ && !outlinesOnly_) {
+    if (!recorder_->Open(*document_, AirOn() != 0, checkMarked != 0)) {
+      FinishJob(0, false);
+      return;
+    }
+    TellRecordsProblem();
   }
   if (link_) {
     link_->commFailed = 0;
@@ -286,6 +293,16 @@ void CMarkControlWnd::RunMarking() {
     else link_->SendStreamEnd();
   }
   FinishJob(result, originFailed);
+}
+
+// Failing records are told once a job, and the marking goes on.
+void CMarkControlWnd::TellRecordsProblem() {
+  if (recordsProblemTold_ || !recorder_) return;
+  std::string problem = recorder_->Problem();
+  if (problem.empty()) return;
+  recordsProblemTold_ = true;
+  if (platform::MessageTarget* target = frame_ ? frame_->GetFrameTarget() : parent_)
+    target->PostMessage(WM_MARK_RECORDS_FAILED, 0, 0, std::make_shared<std::string>(std::move(problem)));
 }
 
 void CMarkControlWnd::FinishJob(int result, bool originFailed) {
@@ -449,17 +466,20 @@ int CMarkControlWnd::MarkPass(CDrawProperity& record, int& passes, int total, in
     }
   }
   if (air && result) {
-    if (recorder_ && recorder_->IsOpen() && document_) recorder_->Insert(*document_);
+    if (recorder_ && recorder_->IsOpen() && document_ && !recorder_->Insert(*document_)) TellRecordsProblem();
     ++finished;
     PostToFrame(WM_SHOW_MARK_STATUS, static_cast<WPARAM>(record.GetContinuousCount()), finished);
     ++successCount;
     WriteRegDword("SuccessedNum", successCount);
     PostToFrame(WM_SHOW_MARK_COUNT, static_cast<WPARAM>(successCount));
-    PostToView(WM_COMMAND, ID_NEXT_RECORD);
-    // Saved once the view has stepped every object marked on (its done
-    // message taken): the file holds the next numbers, never one just marked.
-    for (const std::vector<CObjElement*>& list : classList_)
-      for (CObjElement* element : list) WaitUntilNotBusy(element);
+    // Outlines leave the spreadsheet row and the counting objects as they are.
+    if (!outlinesOnly_) {
+      PostToView(WM_COMMAND, ID_NEXT_RECORD);
+      // Saved once the view has stepped every object marked on (its done
+      // message taken): the file holds the next numbers, never one just marked.
+      for (const std::vector<CObjElement*>& list : classList_)
+        for (CObjElement* element : list) WaitUntilNotBusy(element);
+    }
     if (document_) document_->SaveIfNamed();
   }
   PostToFrame(WM_SHOW_MARK_TIME, static_cast<WPARAM>(std::max<std::int64_t>(NowMs() - start, 0)));
@@ -516,7 +536,8 @@ int CMarkControlWnd::MarkObject(CObjElement* element, CDrawProperity& record, in
   }
   FreeStepNodes(head);
   if (!result) return 0;
-  if (air) {
+  // An outline is the job's own: the view has nothing of it to step on.
+  if (air && !outlinesOnly_) {
     BusyFlag(element).store(1);
     element->StoreMarkedText();
     PostToView(WM_MARK_OBJECT_DONE, reinterpret_cast<WPARAM>(element));

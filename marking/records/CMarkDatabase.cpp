@@ -224,7 +224,7 @@ bool CMarkDatabase::Open() {
   if (!ok) {
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(Q(connectionName_));
-    return Fail("Cannot open the marking records", error);
+    return Fail("Cannot open the marking records " + location_.Name(), error);
   }
   open_ = true;
   return true;
@@ -239,12 +239,13 @@ void CMarkDatabase::Close() {
 }
 
 bool CMarkDatabase::Insert(const MarkRecord& record) {
-  if (!open_) return Fail("Cannot add the marking record", "the database is not open");
+  const std::string what = "Cannot add the marking record to " + location_.Name();
+  if (!open_) return Fail(what, "the database is not open");
   QSqlQuery insert(db_);
   std::vector<std::string> values(record.keys.begin(), record.keys.end());
   values.push_back(record.time);
   values.push_back(record.date);
-  if (!BindAndExec(insert, kInsert, values)) return Fail("Cannot add the marking record", ErrorText(insert.lastError()));
+  if (!BindAndExec(insert, kInsert, values)) return Fail(what, ErrorText(insert.lastError()));
   return true;
 }
 

@@ -40,6 +40,11 @@ std::string MarkDatabaseLocation::BackupFolder() const {
   return platform::DefaultDataFolder();
 }
 
+std::string MarkDatabaseLocation::Name() const {
+  if (IsEmbedded() || hostName.empty()) return databaseName;
+  return databaseName + " on " + hostName;
+}
+
 MarkDatabaseLocation MarkDatabaseLocation::Embedded(const std::string& folder) {
   MarkDatabaseLocation location;
   location.databaseName = platform::JoinInstallPath(folder, kMarkDatabaseFileName);

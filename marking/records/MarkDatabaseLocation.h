@@ -28,6 +28,9 @@ struct MarkDatabaseLocation {
   bool IsEmbedded() const { return driver == "QSQLITE"; }
   // Folder for backup files: the database file's folder when embedded.
   std::string BackupFolder() const;
+  // What the operator knows the records by: the file, or the database and
+  // its server (never the password).
+  std::string Name() const;
 
   // The embedded file in the given folder.
   static MarkDatabaseLocation Embedded(const std::string& folder);

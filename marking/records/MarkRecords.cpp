@@ -80,9 +80,8 @@ std::optional<MarkRecord> BuildMarkRecord(const std::vector<MarkRecordItem>& ite
 }
 
 bool InsertMarkRecord(CMarkDatabase& db, const std::vector<MarkRecordItem>& items, const MarkTime& time) {
-  if (!db.IsOpen()) return false;
   std::optional<MarkRecord> record = BuildMarkRecord(items, time);
-  return record && db.Insert(*record);
+  return !record || db.Insert(*record);
 }
 
 }  // namespace marking

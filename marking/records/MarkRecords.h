@@ -39,7 +39,8 @@ struct MarkRecordJobOptions {
 };
 
 // At job start. Without air the database stays closed. Otherwise it is
-// opened (a failure leaves it closed and the job runs without records); with
+// opened (a failure leaves it closed, the job runs without records and the
+// database's LastError() says why); with
 // the check on, an item already recorded asks the operator whether to stop.
 // Returns 1 to go on, 0 when the operator stopped the job.
 int OpenMarkDatabase(const std::vector<MarkRecordItem>& items, CMarkDatabase& db, const MarkRecordJobOptions& options);
@@ -52,8 +53,9 @@ bool FindMarkRecord(CMarkDatabase& db, const std::vector<MarkRecordItem>& items)
 // code text is there (all four columns would be "缺省").
 std::optional<MarkRecord> BuildMarkRecord(const std::vector<MarkRecordItem>& items, const MarkTime& time);
 
-// Appends the record of the items just marked when there is one and the
-// database is open. Errors are not shown; returns whether a row was written.
+// Appends the record of the items just marked when there is one. False when
+// it could not be written (the database's LastError() says why); true when it
+// was, or when there was nothing to record.
 bool InsertMarkRecord(CMarkDatabase& db, const std::vector<MarkRecordItem>& items,
                       const MarkTime& time = MarkTime::Now());
 

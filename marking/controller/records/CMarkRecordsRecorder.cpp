@@ -29,6 +29,7 @@ std::vector<marking::MarkRecordItem> CMarkRecordsRecorder::Items(IMarkDocument& 
 
 int CMarkRecordsRecorder::Open(IMarkDocument& document, bool airOn, bool checkMarked) {
   Close();
+  problem_.clear();
   if (!airOn) return 1;
   // The connection belongs to the thread that opens it: make it here.
   db_ = std::make_unique<marking::CMarkDatabase>(location_);
@@ -36,14 +37,17 @@ int CMarkRecordsRecorder::Open(IMarkDocument& document, bool airOn, bool checkMa
   options.airOn = airOn;
   options.checkMarked = checkMarked;
   const int goOn = marking::OpenMarkDatabase(Items(document, true), *db_, options);
+  if (goOn && !db_->IsOpen()) problem_ = db_->LastError() + "\nThe parts of this job are not recorded.";
   if (!goOn || !db_->IsOpen()) db_.reset();
   return goOn;
 }
 
 bool CMarkRecordsRecorder::IsOpen() const { return db_ && db_->IsOpen(); }
 
-void CMarkRecordsRecorder::Insert(IMarkDocument& document) {
-  if (IsOpen()) marking::InsertMarkRecord(*db_, Items(document, false));
+bool CMarkRecordsRecorder::Insert(IMarkDocument& document) {
+  if (!IsOpen() || marking::InsertMarkRecord(*db_, Items(document, false))) return true;
+  problem_ = db_->LastError() + "\nMarking goes on; the part just marked is not recorded.";
+  return false;
 }
 
 void CMarkRecordsRecorder::Close() {

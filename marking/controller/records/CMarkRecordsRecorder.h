@@ -29,8 +29,9 @@ class CMarkRecordsRecorder : public IMarkRecorder {
 
   int Open(IMarkDocument& document, bool airOn, bool checkMarked) override;
   bool IsOpen() const override;
-  void Insert(IMarkDocument& document) override;
+  bool Insert(IMarkDocument& document) override;
   void Close() override;
+  std::string Problem() const override { return problem_; }
 
   // The items of a document (elements from index 1) as the records see them;
   // with lookUp also the texts about to be marked. Those are read at job
@@ -43,4 +44,5 @@ class CMarkRecordsRecorder : public IMarkRecorder {
   TextOf textOf_;
   TextOf currentTextOf_;
   std::unique_ptr<marking::CMarkDatabase> db_;
+  std::string problem_;
 };

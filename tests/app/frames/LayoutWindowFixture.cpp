@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -177,24 +178,54 @@ void LayoutWindowTest::ClickRow(int row, Qt::KeyboardModifiers modifiers) {
   Settle();
 }
 
-void LayoutWindowTest::ChooseFromRowMenu(int row, Qt::Key mnemonic) {
-  CObjectListBox* list = List();
+bool LayoutWindowTest::ChooseFromContextMenu(QWidget* widget, const std::function<void()>& open,
+                                             const std::function<void(QMenu&)>& choose) {
   bool chosen = false;
   // The menu runs its own loop: the choice is made from inside it.
-  QTimer::singleShot(0, list, [&chosen, mnemonic] {
+  QTimer::singleShot(0, widget, [&chosen, &choose] {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      QTest::keyClick(menu, mnemonic);
+      choose(*menu);
       chosen = !menu->isVisible();
       // A greyed entry leaves the menu open: close it, so the test fails
       // instead of waiting for ever.
       if (!chosen) menu->close();
     }
   });
-  const QRect rect = list->visualItemRect(list->item(row));
-  QTest::mousePress(list->viewport(), Qt::RightButton, Qt::NoModifier, rect.center());
-  QTest::mouseRelease(list->viewport(), Qt::RightButton, Qt::NoModifier, rect.center());
+  open();
   Settle();
-  ASSERT_TRUE(chosen) << "no context menu, or its entry is greyed";
+  return chosen;
+}
+
+void LayoutWindowTest::ChooseFromRowMenu(int row, Qt::Key mnemonic) {
+  QWidget* list = List()->viewport();
+  const QPoint at = List()->visualItemRect(List()->item(row)).center();
+  ASSERT_TRUE(ChooseFromContextMenu(
+      list,
+      [list, at] {
+        QTest::mousePress(list, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(list, Qt::RightButton, Qt::NoModifier, at);
+      },
+      [mnemonic](QMenu& menu) { QTest::keyClick(&menu, mnemonic); }))
+      << "no context menu, or its entry is greyed";
+}
+
+void LayoutWindowTest::ChooseFromLayoutMenu(QPoint at, const QString& entry) {
+  QWidget* layout = View()->viewport();
+  ASSERT_TRUE(ChooseFromContextMenu(
+      layout,
+      [layout, at] {
+        // The window system asks for the menu as the right button goes down.
+        SendMouse(layout, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        QContextMenuEvent ask(QContextMenuEvent::Mouse, at, layout->mapToGlobal(at));
+        QApplication::sendEvent(layout, &ask);
+        SendMouse(layout, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+      },
+      [&entry](QMenu& menu) {
+        for (QAction* action : menu.actions())
+          if (action->text() == entry)
+            QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, menu.actionGeometry(action).center());
+      }))
+      << "no layout menu, or its entry " << entry.toStdString() << " is greyed";
 }
 
 std::string LayoutWindowTest::RowText(int row) const { return List()->item(row)->text().toStdString(); }

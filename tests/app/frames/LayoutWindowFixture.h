@@ -19,6 +19,8 @@ class CVendrikView;
 class CVendrikViewModel;
 class QAction;
 class QDialog;
+class QMenu;
+class QWidget;
 
 class LayoutWindowTest : public FramesTest {
  protected:
@@ -66,6 +68,9 @@ class LayoutWindowTest : public FramesTest {
   void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   void ChooseFromRowMenu(int row, Qt::Key mnemonic);
   std::string RowText(int row) const;
+  // The layout view's right-button menu at a viewport pixel, the entry
+  // clicked by its text.
+  void ChooseFromLayoutMenu(QPoint at, const QString& entry);
 
   // Brings the property sheet's page with this tab caption to the front.
   void OpenPage(const QString& caption);
@@ -88,6 +93,10 @@ class LayoutWindowTest : public FramesTest {
   void TeachReferenceArc();
 
  private:
+  // `open` brings up a context menu of the widget and `choose` acts in it;
+  // true when that closed the menu.
+  bool ChooseFromContextMenu(QWidget* widget, const std::function<void()>& open,
+                             const std::function<void(QMenu&)>& choose);
   void PollForDialog(int round);
   std::function<void(QDialog&)> dialogAction_;
   bool dialogAwaited_ = false;

@@ -4,24 +4,29 @@
 // back at its end, the commands and "Finish/Total" follow each job without
 // any input, the marking display draws what was marked, and every pass is
 // recorded in the marking records that "Look database information" lists;
-// no Undo or Redo after a pass brings back a number it marked.
+// no Undo or Redo after a pass brings back a number it marked; records that
+// fail are told, and outlines are not recorded.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <xlsxwriter.h>
 
 #include "app/core/CommandIds.h"
 #include "app/core/MachineSetFile.h"
@@ -29,8 +34,10 @@
 #include "app/frames/CChildFrame.h"
 #include "app/frames/CDisMarkFrame.h"
 #include "app/frames/CMainFrame.h"
+#include "app/frames/CMarkToolBar.h"
 #include "app/views/CProperityPane.h"
 #include "app/views/CVendrikView.h"
+#include "app/views/model/ExcelLinkRecord.h"
 #include "document/doc/CVendrikDoc.h"
 #include "document/geometry/SharedState.h"
 #include "document/mrk/MrkFile.h"
@@ -40,6 +47,7 @@
 #include "document/params/CDrawProperity.h"
 #include "marking/controller/CMarkControlWnd.h"
 #include "marking/controller/ControllerMessages.h"
+#include "marking/records/MarkDatabaseLocation.h"
 #include "marking/records/MarkRecords.h"
 #include "marking/widgets/CColorProgressCtrl.h"
 #include "platform/Clock.h"
@@ -48,10 +56,12 @@
 #include "platform_qt/QtPumpHook.h"
 #include "properties/link/CProperityView.h"
 #include "tests/app/frames/BoardJobFixture.h"
+#include "tests/marking/records/RecordsTestSupport.h"
 #include "text/objects/CObjText.h"
 #include "tools/boardsim/BoardSimRunner.h"
 #include "tools/boardsim/BoardSimulator.h"
 #include "values/ShellValues.h"
+#include "widgets/CNotifyEdit.h"
 
 namespace {
 
@@ -141,6 +151,13 @@ class MarkProgressTest : public BoardJobTest {
       Click(Px(x, y));
     }
     ASSERT_EQ(Count(), 4);
+  }
+  // The VIN, the serial number and the code's text of a layout made by
+  // StartWithNumbers.
+  std::vector<std::string> Numbers() const {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 3; ++i) texts.push_back(Doc().Objects().GetAt(i)->GetObjectAs<CObjText>()->GetText());
+    return texts;
   }
   // "Look database information", all records: the count it shows and its rows.
   QString LookUpAllRecords(std::vector<std::vector<std::string>>* rows = nullptr) {
@@ -418,4 +435,78 @@ TEST_F(MarkProgressTest, UndoAndRedoAfterAPassNeverBringBackANumberMarked) {
   CObjPtrArray saved;
   ASSERT_EQ(ReadMrkFile(project, saved), 1);
   EXPECT_EQ(numbers(saved), next) << "the project holds the next numbers to mark";
+}
+
+// The marking records unwritable for everyone, root included (the file reads
+// but refuses writes): a job of two passes marks and counts on both, and the
+// operator is told once, naming the file. Records that cannot be opened at
+// all are told once at the next job's start, and that job marks on too.
+TEST_F(MarkProgressTest, RecordsThatCannotBeWrittenOrOpenedAreToldOnceAJobAndMarkingGoesOn) {
+  const std::string records = folder_ + "/" + marking::kMarkDatabaseFileName;
+  ASSERT_TRUE(records_test::MakeUnwritableRecords(folder_));
+  ASSERT_NO_FATAL_FAILURE(StartWithNumbers(2));
+  CMarkControlWnd* control = app_->MainFrame()->MarkControl();
+  const auto markAndHear = [&](const std::string& told) {
+    prompt_->Clear();
+    const std::vector<std::string> before = Numbers();
+    const int marked = control->successCount;
+    ASSERT_TRUE(MarkFromTheMenu());
+    ASSERT_EQ(prompt_->Texts().size(), 1u) << "told once a job";
+    EXPECT_EQ(prompt_->Texts()[0].rfind(told + records + ": ", 0), 0u) << prompt_->Texts()[0];
+    EXPECT_EQ(control->successCount, marked + 2) << "both passes marked";
+    EXPECT_NE(Numbers()[1], before[1]) << "the serial number counted on";
+  };
+  ASSERT_NO_FATAL_FAILURE(markAndHear("Cannot add the marking record to "));
+  EXPECT_EQ(LookUpAllRecords(), "0");
+  // A folder where the file was: nothing can open it.
+  std::filesystem::remove(records);
+  std::filesystem::create_directory(records);
+  ASSERT_NO_FATAL_FAILURE(markAndHear("Cannot open the marking records "));
+}
+
+// After a good pass with a serial number and the spreadsheet link on, the
+// layout menu's "(4):Mark border" and "(6):Mark max border" mark outlines
+// only: no record is added, the row and the numbers stay for the next part.
+// "(5):[ Mark orbit ]" marks the objects: recorded, row and numbers step on.
+TEST_F(MarkProgressTest, BorderJobsKeepNoRecordAndLeaveTheRowAndTheNumbers) {
+  const std::string book = folder_ + "/rows.xlsx";
+  lxw_workbook* workbook = workbook_new(book.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Rows");
+  for (int row = 0; row < 4; ++row) worksheet_write_number(sheet, row, 0, row + 1, nullptr);
+  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+  _EXCEL_FILE_PARA link{};
+  ASSERT_TRUE(StoreExcelPath(link, book));
+  ASSERT_TRUE(SaveExcelMarkPara(folder_, link));
+  ASSERT_NO_FATAL_FAILURE(StartWithNumbers(1));
+  Command(cmd::ID_BAND_EXCEL);
+  const QLineEdit* row = app_->MainFrame()->RecordBar()->Edit();
+  ASSERT_EQ(row->text(), "1");
+  ASSERT_TRUE(MarkFromTheMenu());
+  ASSERT_EQ(LookUpAllRecords(), "1");
+  ASSERT_EQ(row->text(), "2");
+  const std::vector<std::string> next = Numbers();
+
+  // Nothing selected: the jobs take every object.
+  const QPoint clear = Px(0, 10);
+  Click(clear);
+  ASSERT_TRUE(SelectedNames().empty());
+  const auto markFromTheLayoutMenu = [&](const char* entry) {
+    const int ends = app_->MainFrame()->MarkControl()->EndMarkingCalls();
+    const int begins = BoardCount("MM");
+    ASSERT_NO_FATAL_FAILURE(ChooseFromLayoutMenu(clear, entry));
+    ASSERT_TRUE(UntilJobEnds(ends));
+    EXPECT_GT(BoardCount("MM"), begins) << "marked";
+  };
+  for (const char* entry : {"(4):Mark border", "(6):Mark max border"}) {
+    SCOPED_TRACE(entry);
+    ASSERT_NO_FATAL_FAILURE(markFromTheLayoutMenu(entry));
+    EXPECT_EQ(LookUpAllRecords(), "1");
+    EXPECT_EQ(row->text(), "2");
+    EXPECT_EQ(Numbers(), next);
+  }
+  ASSERT_NO_FATAL_FAILURE(markFromTheLayoutMenu("(5):[ Mark orbit ]"));
+  EXPECT_EQ(LookUpAllRecords(), "2");
+  EXPECT_EQ(row->text(), "3");
+  const std::vector<std::string> after = Numbers();
+  for (std::size_t n = 0; n < next.size(); ++n) EXPECT_NE(after[n], next[n]) << n;
 }

@@ -185,7 +185,11 @@ class TestRecorder : public IMarkRecorder {
     return refuse ? 0 : 1;
   }
   bool IsOpen() const override { return open; }
-  void Insert(IMarkDocument&) override { ++inserts; }
+  bool Insert(IMarkDocument&) override {
+    ++inserts;
+    return true;
+  }
+  std::string Problem() const override { return {}; }
   void Close() override {
     open = false;
     ++closes;

@@ -128,12 +128,23 @@ TEST(MarkDatabase, FailuresSayWhyAndLeaveTheDatabaseClosed) {
   EXPECT_FALSE(db.Contains(MarkColumn::MainKey, "A"));
   EXPECT_FALSE(db.Query(MarkRecordQuery{}));
 
-  // The database file's place is taken by a folder.
+  // The database file's place is taken by a folder. The reasons name the file.
   const std::string folder = FreshFolder();
   std::filesystem::create_directories(folder + "/MarkDataBaseV2.db");
   CMarkDatabase blocked(MarkDatabaseLocation::Embedded(folder));
   EXPECT_FALSE(blocked.Open());
-  EXPECT_FALSE(blocked.LastError().empty());
+  EXPECT_EQ(blocked.LastError().rfind("Cannot open the marking records " + folder + "/MarkDataBaseV2.db: ", 0), 0u)
+      << blocked.LastError();
+
+  // A file that reads but refuses writes opens; its insert fails and says why.
+  const std::string readOnly = FreshFolder() + "/read-only";
+  ASSERT_TRUE(records_test::MakeUnwritableRecords(readOnly));
+  CMarkDatabase unwritable(MarkDatabaseLocation::Embedded(readOnly));
+  ASSERT_TRUE(unwritable.Open()) << unwritable.LastError();
+  EXPECT_FALSE(unwritable.Insert(Record("A", "", "", "")));
+  EXPECT_EQ(unwritable.LastError().rfind("Cannot add the marking record to " + readOnly + "/MarkDataBaseV2.db: ", 0), 0u)
+      << unwritable.LastError();
+  EXPECT_EQ(unwritable.Count(), 0);
 }
 
 TEST(MarkDatabase, QuotesAndWildcardsAreStoredAndFoundExactly) {

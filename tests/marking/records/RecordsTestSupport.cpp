@@ -13,6 +13,21 @@
 
 namespace records_test {
 
+bool MakeUnwritableRecords(const std::string& folder) {
+  const marking::MarkDatabaseLocation location = marking::MarkDatabaseLocation::Embedded(folder);
+  {
+    marking::CMarkDatabase db(location);
+    if (!db.Open()) return false;
+  }
+  // Header bytes 18 and 19: the format versions a writer and a reader need.
+  // A writer version above 2 makes the file read-only; readers take 1.
+  std::fstream file(location.databaseName, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(18);
+  file.put(3);
+  file.put(1);
+  return static_cast<bool>(file.flush());
+}
+
 std::string FreshFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::filesystem::path folder =
