@@ -81,7 +81,11 @@ bool CMarkControlWnd::PauseAndConfirmStop(const std::string& question) {
   // The pause's own wait leaves the question to this one.
   OnJobEvent(JobEvent::AskingItself);
   const bool paused = !IsUsb() || !link_ || link_->SendPause();
-  if (!ConfirmStop(question)) return false;
+  if (!ConfirmStop(question)) {
+    // The job goes on: an unanswered pause is not what ends it later.
+    if (!paused) link_->TakeFailure();
+    return false;
+  }
   if (!paused) link_->commFailed = 1;
   return true;
 }

@@ -4,8 +4,9 @@
 // the red countdown in the layout view during the wait between passes, and
 // "Pause marking" from the tool bar in that wait, which asks whether to stop;
 // the stop keys pressed while a job waits out its start delay, wherever the
-// focus was left; and jobs whose board is unplugged, falls silent or is only
-// slow while they wait for it.
+// focus was left; jobs whose board is unplugged (and a new one plugged in),
+// falls silent or is only slow while they wait for it; and the stop keys in
+// the wait of "Machine origin".
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
