@@ -1,7 +1,7 @@
 #pragma once
 // The marking stop filter in front of a window and its controls: while a job
-// runs, Enter, Escape and Space pressed in any of them request a stop and
-// never reach the control. Keys that go into a modal dialog (the question
+// runs (or a head command waits for the machine), Enter, Escape and Space
+// pressed in any of them request a stop and never reach the control. Keys that go into a modal dialog (the question
 // whether to stop among them) or an open menu are theirs.
 #include <QObject>
 

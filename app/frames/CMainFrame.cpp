@@ -398,6 +398,10 @@ void CMainFrame::CreateStatusBar() {
     layout->addWidget(label);
     panes_[pane.id] = label;
   }
+  notice_ = new QLabel(strip);
+  notice_->setObjectName("notice");
+  notice_->hide();
+  layout->addWidget(notice_);
   layout->addStretch(1);
   bar->addPermanentWidget(strip, 1);
   new LockIndicators(Pane(ID_INDICATOR_CAPS), Pane(ID_INDICATOR_NUM), Pane(ID_INDICATOR_SCRL), this);
@@ -421,6 +425,14 @@ void CMainFrame::ShowMousePos(double x, double y) {
 void CMainFrame::ShowCursorPos(double x, double y) {
   if (QLabel* p = Pane(ID_PANE_CURSOR_POS)) p->setText(QString::fromStdString(FormatCursorPos(x, y)));
 }
+
+void CMainFrame::ShowNotice(const std::string& text) {
+  if (notice_ == nullptr) return;
+  notice_->setText(QString::fromStdString(text));
+  notice_->setVisible(!text.empty());
+}
+
+QString CMainFrame::NoticeText() const { return notice_ != nullptr && !notice_->isHidden() ? notice_->text() : QString(); }
 
 void CMainFrame::ShowTotalCount(int n) {
   if (QLabel* p = Pane(ID_PANE_TOTAL_COUNT)) p->setText(QString::fromStdString(FormatTotalCount(n)));

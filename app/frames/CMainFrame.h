@@ -62,6 +62,9 @@ class CMainFrame : public QMainWindow, public IViewMainFrame {
   QString PaneText(int paneId) const;
   void ShowMousePos(double x, double y);
   void ShowCursorPos(double x, double y) override;
+  void ShowNotice(const std::string& text) override;
+  // The notice shown after the panes, or empty.
+  QString NoticeText() const;
   void ShowTotalCount(int n);
   void ShowMarkCount(int finished, int total);
   void ShowMarkTime(long long ms);
@@ -117,6 +120,7 @@ class CMainFrame : public QMainWindow, public IViewMainFrame {
   std::unique_ptr<platform::MessageTarget> target_;
   std::unique_ptr<platform::MessageTarget> controlTarget_;  // the controller's own messages
   std::map<int, QLabel*> panes_;
+  QLabel* notice_ = nullptr;
   std::map<int, QToolBar*> toolBars_;
   std::vector<int> toolChecks_;  // the drawing tools, checked by the active layout
   std::map<int, QAction*> actions_;

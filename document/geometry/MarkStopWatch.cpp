@@ -1,6 +1,7 @@
 #include "document/geometry/MarkStopWatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -16,10 +17,20 @@ Watches& AllWatches() {
   return watches;
 }
 
+std::atomic<std::uint64_t> stopCount{0};
+
 }  // namespace
 
-void RequestMarkStop(std::uint32_t bits) {
+void NoteMarkStop(std::uint32_t bits) {
+  // Counted first: whoever finds the bits set also finds the count moved.
+  stopCount.fetch_add(1);
   MarkStatusWord.fetch_or(bits);
+}
+
+std::uint64_t MarkStopCount() { return stopCount.load(); }
+
+void RequestMarkStop(std::uint32_t bits) {
+  NoteMarkStop(bits);
   Watches& watches = AllWatches();
   // Under the lock, so no watch goes while its wake runs.
   std::lock_guard lock(watches.mutex);

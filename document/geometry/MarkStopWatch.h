@@ -11,6 +11,12 @@
 
 // Sets `bits` in MarkStatusWord, then runs the wake of every watch held now.
 void RequestMarkStop(std::uint32_t bits = MSW_STOP_REQUEST);
+// The same without the wakes, for a stop that comes with the answer a wait is
+// about to get (the board's own stop).
+void NoteMarkStop(std::uint32_t bits = MSW_STOP_REQUEST);
+// Stops requested so far: a question about a stop tells by it whether
+// another one came while it was open.
+std::uint64_t MarkStopCount();
 
 // Held for as long as the waits it wakes may run: one wait, or the life of
 // an object that is waited on often. `wake` runs on the requesting thread

@@ -76,7 +76,7 @@ int QuantizeSteps(double distance, double& carry, double stepLength) {
 }
 
 int FilterStopKey(UINT message, WPARAM key) {
-  if (!(MarkStatusWord.load() & MSW_MARKING)) return 0;
+  if (!(MarkStatusWord.load() & (MSW_MARKING | MSW_HEAD_MOVING))) return 0;
   if (message != WM_KEYDOWN) return 0;
   if (key != 13 && key != 27 && key != 32) return 0;
   RequestMarkStop();

@@ -23,8 +23,9 @@ void RoundDouble3(double& value);                  // through "%.3f"
 // stays within half a step, so runs of moves add up to the rounded total.
 int QuantizeSteps(double distance, double& carry, double stepLength);
 
-// While a job runs, Enter, Escape or Space pressed (WM_KEYDOWN) requests a
-// stop and returns 1 so the caller drops the message; else 0.
+// While a job runs or a head command waits for the machine, Enter, Escape or
+// Space pressed (WM_KEYDOWN) requests a stop and returns 1 so the caller drops
+// the message; else 0.
 int FilterStopKey(UINT message, WPARAM key);
 inline int FilterStopKey(const platform::Message& m) { return FilterStopKey(m.msg, m.wParam); }
 

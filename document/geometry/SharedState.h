@@ -15,6 +15,7 @@ constexpr std::uint32_t MSW_STOP_CONFIRMED = 0x10;  // stop confirmed
 constexpr std::uint32_t MSW_END_PAUSE = 0x08;       // end a countdown wait ("Jump waiting...")
 constexpr std::uint32_t MSW_INVERT_DIR = 0x04;      // invert the port boards' direction bits
 constexpr std::uint32_t MSW_NEAREST_ORDER = 0x02;   // nearest-next object order for this job
+constexpr std::uint32_t MSW_HEAD_MOVING = 0x01;     // a head command outside a job waits for the machine
 
 // Bits of OutputShadow (the output port byte).
 constexpr int OUT_X_PULSE = 0x01;

@@ -95,6 +95,7 @@ void CMarkControlWnd::EnsureLink() {
   link_->SetTimeoutScale(linkTimeoutScale_);
   link_->SetClock(clock_);
   link_->SetStopQuestion([this] { return StopQuestionInWait(); });
+  link_->SetWayBack([this](int x, int y, bool nextIsStroke) { return WayBack(x, y, nextIsStroke); });
   stepOut_.SetLink(link_.get());
 }
 
@@ -178,7 +179,11 @@ int CMarkControlWnd::RunInWorker(std::function<int()> work) {
 
 int CMarkControlWnd::RunOriginWorker() {
   if (!link_) return 0;
-  return RunInWorker([this] { return link_->BackToOrigin(false); });
+  // A board that stopped answering is waited for as long as a return may take.
+  if (frame_) frame_->ShowNotice("Waiting for the head to return home: Esc or Space stops the wait");
+  const int home = RunInWorker([this] { return link_->BackToOrigin(false); });
+  if (frame_) frame_->ShowNotice("");
+  return home;
 }
 
 int CMarkControlWnd::RunLinkInit() {

@@ -122,6 +122,9 @@ class CMarkControlWnd {
   int FollowStartPath(CDrawProperity& record);
   int FollowBackPath(CDrawProperity& record);
   int GoCornerInset(CDrawProperity& record);
+  // The pen-up move from home back into a stream the link begins again after
+  // the board was plugged in again; steps signed as the move records count them.
+  int WayBack(int xSteps, int ySteps, bool nextIsStroke);
 
   // Nearest of the list to the position by start or end point (first of
   // equal distances); removes it. direction: 1 start nearer, -1 end nearer.
@@ -190,6 +193,7 @@ class CMarkControlWnd {
   int AskYesNo(const std::string& text);
   // Every change of the job's state.
   void OnJobEvent(JobEvent event);
+  bool AskAboutStop(const std::string& question);
   bool ConfirmStop(const std::string& question);
   bool PauseAndConfirmStop(const std::string& question);
   // A stop requested while the link waits for the board, and while the port

@@ -3,6 +3,7 @@
 // head outside a job.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "document/geometry/SharedHelpers.h"
 #include "document/geometry/SharedState.h"
@@ -31,6 +32,25 @@ int OutputSingleMove(CStepOutput& out, double xSteps, double ySteps, CDrawProper
   }
   return result;
 }
+
+// A head command outside a job: while it waits for the machine the stop
+// keys ask whether to stop; the stop it leaves goes with it.
+class HeadCommandWaits {
+ public:
+  explicit HeadCommandWaits(bool outsideJob) : on_(outsideJob) {
+    if (on_) MarkStatusWord.fetch_or(MSW_HEAD_MOVING);
+  }
+  ~HeadCommandWaits() {
+    if (on_) MarkStatusWord.fetch_and(~(MSW_HEAD_MOVING | MSW_STOP_REQUEST | MSW_STOP_CONFIRMED));
+  }
+  HeadCommandWaits(const HeadCommandWaits&) = delete;
+  HeadCommandWaits& operator=(const HeadCommandWaits&) = delete;
+  // The operator stopped it.
+  bool Stopped() const { return on_ && (MarkStatusWord.load() & MSW_STOP_CONFIRMED) != 0; }
+
+ private:
+  bool on_;
+};
 
 }  // namespace
 
@@ -82,6 +102,19 @@ int CMarkControlWnd::RotaryReturn(CDoublePoint& from, const CDoublePoint& to, CD
   });
   from = CDoublePoint(to.x, to.y, from.flag);
   return result;
+}
+
+int CMarkControlWnd::WayBack(int xSteps, int ySteps, bool nextIsStroke) {
+  CDrawProperity* record = Record();
+  if (!record) return 0;
+  StepNode stroke;
+  stroke.flags = SN_TOOL_DOWN;
+  StepNode node;
+  node.stepsX = std::abs(xSteps);
+  node.stepsY = std::abs(ySteps);
+  node.flags = static_cast<std::uint8_t>((xSteps < 0 ? SN_X_NEGATIVE : 0) | (ySteps < 0 ? SN_Y_POSITIVE : 0));
+  node.next = nextIsStroke ? &stroke : nullptr;
+  return stepOut_.SendMoveNode(node, *record);
 }
 
 int CMarkControlWnd::FollowStartPath(CDrawProperity& record) {
@@ -175,6 +208,7 @@ void CMarkControlWnd::GoWorkPosition(IMarkDocument* document, IMarkDisplay* disp
   const int wasOn = atWorkPosition.load();
   atWorkPosition = wasOn ? 0 : 1;
   if (!(wasOn && !force)) {
+    const HeadCommandWaits waits(IsUsb() && !IsJobRunning());
     int home;
     if (IsUsb()) {
       if (propertyView_) propertyView_->ResetComRequest();
@@ -184,7 +218,7 @@ void CMarkControlWnd::GoWorkPosition(IMarkDocument* document, IMarkDisplay* disp
         const int ready = RunLinkInit();
         if (link_) link_->linkReady = ready;
         if (!ready) {
-          platform::MessageBox("Point the working position parameter error!");
+          if (!waits.Stopped()) platform::MessageBox("Point the working position parameter error!");
           return;
         }
       }
@@ -194,7 +228,7 @@ void CMarkControlWnd::GoWorkPosition(IMarkDocument* document, IMarkDisplay* disp
     }
     // The head stands at the origin corner after a home return.
     if (!home) {
-      platform::MessageBox("Back to origin error!");
+      if (!waits.Stopped()) platform::MessageBox("Back to origin error!");
       atWorkPosition = 0;
     } else if (atWorkPosition.load()) {
       currentPosition = OriginCornerPoint(*record);

@@ -63,6 +63,9 @@ class IMarkFrame {
   // A progress bar in the status pane; null when it cannot be made.
   virtual std::unique_ptr<IProgressBar> CreatePaneControl(int paneId, int controlId) = 0;
   virtual void ShowCursorPos(double x, double y) = 0;
+  // A line on the status bar about what the machine is waited for; empty
+  // takes it away.
+  virtual void ShowNotice(const std::string& text) { (void)text; }
 };
 
 class IMarkDisplay {

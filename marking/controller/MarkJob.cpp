@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "values/ShellValues.h"
+#include "document/geometry/MarkStopWatch.h"
 #include "document/geometry/SharedHelpers.h"
 #include "document/geometry/SharedState.h"
 #include "document/objects/CObjElement.h"
@@ -51,19 +52,27 @@ void CMarkControlWnd::OnJobEvent(JobEvent event) {
   jobState_ = next;
 }
 
-// The operator's answer to a stop: yes keeps it (both stop bits set, the job
-// ends), no takes it back and the job goes on. A stop already answered yes is
-// not asked again.
-bool CMarkControlWnd::ConfirmStop(const std::string& question) {
-  if (jobState_.load() == JobState::Stopping) return true;
+// The operator's answer to a stop: yes keeps it (both stop bits set), no
+// takes back the stops asked about; a stop that came while the question was
+// open (the machine's own, reported in a reply) stands and is asked in turn.
+bool CMarkControlWnd::AskAboutStop(const std::string& question) {
+  const std::uint64_t stops = MarkStopCount();
   if (AskYesNo(question)) {
     MarkStatusWord.fetch_or(kStopBits);
-    OnJobEvent(JobEvent::StopAnswered);
     return true;
   }
   MarkStatusWord.fetch_and(~kStopBits);
-  OnJobEvent(JobEvent::GoOnAnswered);
+  if (MarkStopCount() != stops) MarkStatusWord.fetch_or(MSW_STOP_REQUEST);
   return false;
+}
+
+// In a job: yes ends it, no goes on. A stop already answered yes is not asked
+// again.
+bool CMarkControlWnd::ConfirmStop(const std::string& question) {
+  if (jobState_.load() == JobState::Stopping) return true;
+  const bool stop = AskAboutStop(question);
+  OnJobEvent(stop ? JobEvent::StopAnswered : JobEvent::GoOnAnswered);
+  return stop;
 }
 
 // A stop request: the board pauses, then the operator decides. A board that
@@ -74,19 +83,25 @@ bool CMarkControlWnd::PauseAndConfirmStop(const std::string& question) {
   // The pause's own wait leaves the question to this one.
   OnJobEvent(JobEvent::AskingItself);
   const bool paused = !IsUsb() || !link_ || link_->SendPause();
-  if (!ConfirmStop(question)) return false;
+  if (!ConfirmStop(question)) {
+    // The job goes on: an unanswered pause is not what ends it later.
+    if (!paused) link_->TakeFailure();
+    return false;
+  }
   if (!paused) link_->commFailed = 1;
   return true;
 }
 
 // The stop keys, the stop button or "Pause marking" while a command waits
-// for the board: asked at once, during a job and its return home. The job
-// that already asks, or already stops, waits on for the board's answer.
+// for the board: asked at once, during a job and its return home, and during
+// a head command's waits. The job that already asks, or already stops, waits
+// on for the board's answer.
 bool CMarkControlWnd::StopQuestionInWait() {
   switch (jobState_.load()) {
     case JobState::Running:
     case JobState::Ending: return ConfirmStop("Are you terminated marking");
     case JobState::Idle:
+      if (MarkStatusWord.load() & MSW_HEAD_MOVING) return AskAboutStop("Are you terminated marking");
       MarkStatusWord.fetch_and(~kStopBits);  // left over from no job
       return false;
     default: return false;
@@ -183,6 +198,8 @@ void CMarkControlWnd::RunMarking() {
   }
   ReadRotaryOptions(*record);
   BuildJobList(markMode.load());
+  // What failed before this job is not its end's reason.
+  if (link_) link_->TakeFailure();
 
   if (IsUsb() && !SendParameters(*record)) {
     // A refused parameter block is a failed job, not a finished one.
@@ -190,6 +207,7 @@ void CMarkControlWnd::RunMarking() {
     return;
   }
   if (stepOut_.GetMachineOptions().frequencyGeneratorOn && !SendSpeedSetup()) {
+    if (link_) link_->TakeFailure();  // this says why
     platform::MessageBox("Initial frequent error!");
     FinishJob(0, false);
     return;
@@ -274,8 +292,10 @@ void CMarkControlWnd::RunMarking() {
     }
     if (IsUsb() && link_ && !link_->commFailed.load() && !StopRequested()) {
       if (total > 0 && StreamOpen()) {
+        // The passes left are not marked: the job failed.
         if (!link_->SendStreamEnd()) {
           link_->commFailed = 1;
+          result = 0;
           break;
         }
       }
@@ -310,9 +330,13 @@ void CMarkControlWnd::FinishJob(int result, bool originFailed) {
   // cleared, display hidden, and the end reported once.
   stepOut_.ForgetLastNode();
   ClearJobList();
+  const int good = result && !originFailed ? 1 : 0;
+  // A job that failed on the board's answer says so, unless the operator
+  // ended it or was told already.
+  const std::string why = link_ ? link_->TakeFailure() : std::string();
+  if (!good && !why.empty() && jobState_.load() != JobState::Stopping) platform::MessageBox(why);
   OnJobEvent(JobEvent::Reported);
   MarkStatusWord.fetch_and(~kStopBits);
-  const int good = result && !originFailed ? 1 : 0;
   if (!good) atWorkPosition = 0;
   if (displayShown_ && display_) display_->ShowSyncDisplay(false);
   displayShown_ = 0;

@@ -10,9 +10,16 @@
 // operator is asked whether to retry, and Yes opens the port again first), or
 // when a stop request comes and the stop question installed by the controller
 // says to stop.
+//
+// A board plugged in again counts from zero: before the failed command goes
+// again it is set up as at a job's start (hello, parameters, speed), and a
+// stream cut in its middle is begun again from home, the head taken back to
+// where the failed record starts. The link knows where that is from the move
+// records the board acknowledged since its last home return.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "marking/link/CCritSecLock.h"
 #include "marking/link/ILinkHost.h"
@@ -47,6 +54,16 @@ class CControllerLink {
   // waits for its reply (once for each request): true ends the wait, and the
   // command fails; false waits on, and a reply that came meanwhile counts.
   void SetStopQuestion(std::function<bool()> question) { stopQuestion_ = std::move(question); }
+  // Sends the pen-up move from home by the given steps (signed as the move
+  // records count them) that takes the head back into a stream begun again;
+  // nextIsStroke: the record sent after it draws. 1 when it went out.
+  void SetWayBack(std::function<int(int xSteps, int ySteps, bool nextIsStroke)> wayBack) {
+    wayBack_ = std::move(wayBack);
+  }
+  // Why the first command that failed since the last call did, for the
+  // operator; empty when none did, or when the operator ended it or was told
+  // already. Clears it.
+  std::string TakeFailure();
 
   // How a wait for a reply ended.
   enum class WaitResult { Good, Bad, TimedOut, PortLost, Stopped };
@@ -88,6 +105,24 @@ class CControllerLink {
   void SetDone();
   platform::Clock& ClockRef() const;
 
+  enum class Failure { None, NoAnswer, WrongAnswer, PlaceLost };
+  void NoteFailure(Failure failure, const char* command);
+  // The board plugged in again is set up for the command that failed: 1 to
+  // send it again, 2 when the set-up sent it, 0 failed.
+  int SetUpAgain(int type, const BYTE* data, int length);
+  // Where a stream cut by the loss is taken up again.
+  struct ResumePoint {
+    bool stream = false;  // a stream record failed in a stream begun
+    bool known = false;   // the head's place is known
+    int x = 0, y = 0;     // steps from home
+    bool nextIsStroke = false;
+  };
+  int SetUpSteps(const ResumePoint& resume);
+  // The head's place as the board's acknowledged commands leave it.
+  void Homed();
+  void Moved(std::uint16_t xSteps, std::uint16_t ySteps, BYTE flags);
+  void PlaceLost();
+
   ILinkHost* host_;
   platform::MessageTarget* replyWnd_;
   std::function<int()> boardType_;
@@ -102,4 +137,21 @@ class CControllerLink {
   // The last command ended by the operator: a stop, or No to the retry
   // question (the thread that sends).
   bool endedByOperator_ = false;
+  std::function<int(int, int, bool)> wayBack_;
+  std::atomic<Failure> failure_{Failure::None};
+  std::atomic<const char*> failedCommand_{""};
+  // What a board plugged in again is set up with: the last blocks sent.
+  ParameterBlockInput parameters_;
+  bool parametersSent_ = false;
+  int frequency_ = 0;
+  double duty_ = 0;
+  bool speedSent_ = false;
+  bool settingUpAgain_ = false;
+  bool reopenedAgain_ = false;
+  // A stream begun ("MM") and not ended; the head's place in steps from
+  // home, while it is known (a rotary axis never is).
+  std::atomic<bool> inStream_{false};
+  std::atomic<bool> placeKnown_{false};
+  std::atomic<int> placeX_{0};
+  std::atomic<int> placeY_{0};
 };

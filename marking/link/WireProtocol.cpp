@@ -48,6 +48,26 @@ void MakeMoveRecord(BYTE out[5], std::uint16_t xSteps, std::uint16_t ySteps, BYT
   out[4] = flags;
 }
 
+bool IsFilledRecord(const BYTE* data, int length, BYTE fill) {
+  return length >= kRecordSize && std::all_of(data, data + kRecordSize, [fill](BYTE b) { return b == fill; });
+}
+
+const char* CommandName(int type, const BYTE* data, int length) {
+  switch (type) {
+    case COM_HELLO: return "HH";
+    case COM_MARK_BEGIN: return "MM";
+    case COM_ORIGIN: return "RR";
+    case COM_PARAMETERS: return "parameter";
+    case COM_SPEED_BEGIN: return "WW";
+    case COM_SPEED: return "speed";
+    case COM_STREAM:
+      if (IsFilledRecord(data, length, RECORD_PAUSE)) return "pause";
+      if (IsFilledRecord(data, length, RECORD_END)) return "stream end";
+      return "move";
+    default: return "board";
+  }
+}
+
 bool FrameForVariant(int type, const BYTE* in, int length, bool framed, std::vector<BYTE>& out,
                      bool& immediateSuccess) {
   immediateSuccess = false;

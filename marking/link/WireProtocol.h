@@ -60,6 +60,12 @@ int BuildRecord(BYTE* out, const BYTE record[5], bool framed);
 int BuildFilledRecord(BYTE* out, BYTE fill, bool framed);
 // A move: X steps, Y steps (16 bits each, high byte first) and the flags.
 void MakeMoveRecord(BYTE out[5], std::uint16_t xSteps, std::uint16_t ySteps, BYTE flags);
+// Whether the bytes are a record of five `fill` bytes (pause, end, resynchronise).
+bool IsFilledRecord(const BYTE* data, int length, BYTE fill);
+// A command as the operator is told of it: the letters of a letter command
+// ("HH", "MM", "RR", "WW"), else what it carries ("parameter", "speed",
+// "move", "pause", "stream end").
+const char* CommandName(int type, const BYTE* data, int length);
 
 // What goes on the wire for a command built in `in`: in the framed variant
 // the frame of types 3, 4, 5, 11, the record and sum of type 6; the bytes as

@@ -28,6 +28,7 @@ const char* FaultName(FaultKind kind) {
     case FaultKind::Resend: return "resend";
     case FaultKind::Stop: return "stop";
     case FaultKind::Hold: return "hold";
+    case FaultKind::HeldStop: return "heldstop";
   }
   return "?";
 }
@@ -63,6 +64,16 @@ void BoardSimulator::SetVariant(Variant variant) {
 void BoardSimulator::SetOriginStatus(std::uint8_t status) {
   std::lock_guard lock(mutex_);
   config_.originStatus = status;
+}
+
+void BoardSimulator::PowerUp() {
+  std::lock_guard lock(mutex_);
+  mode_ = Mode::Idle;
+  partial_.clear();
+  inFrame_ = false;
+  inIdleRecord_ = false;
+  held_.clear();
+  silent_ = false;
 }
 
 void BoardSimulator::SendHandKey() {
@@ -370,9 +381,10 @@ void BoardSimulator::Record(const Bytes& record) {
     moves_.push_back({static_cast<std::uint16_t>(record[0] << 8 | record[1]),
                       static_cast<std::uint16_t>(record[2] << 8 | record[3]), record[4]});
   }
-  if (fault && fault->kind == FaultKind::Stop) {
+  if (fault && (fault->kind == FaultKind::Stop || fault->kind == FaultKind::HeldStop)) {
     commands_.push_back("STOP");
-    Emit(framed ? Bytes{'E', 'E', 'E', 'E'} : Bytes{0xBB}, nullptr);
+    const Fault hold{FaultKind::Hold};
+    Emit(framed ? Bytes{'E', 'E', 'E', 'E'} : Bytes{0xBB}, fault->kind == FaultKind::HeldStop ? &hold : nullptr);
     return;
   }
   Emit(good, fault);

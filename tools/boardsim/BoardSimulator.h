@@ -26,6 +26,7 @@ enum class FaultKind {
   Resend,   // framed: the board asks for the command again and does not run it
   Stop,     // stream record: run it, then report the stop key
   Hold,     // reply kept until ReleaseHeld(): late by as much as the host needs
+  HeldStop, // stream record: run it; the stop report is kept until ReleaseHeld()
 };
 
 struct Fault {
@@ -75,6 +76,9 @@ class BoardSimulator {
   void SendHandKey();
   void SetVariant(Variant variant);
   void SetOriginStatus(std::uint8_t status);
+  // Switched off and on again, as a new board: idle, outside any stream,
+  // nothing half read, no reply held. What it received stays on record.
+  void PowerUp();
 
   // What the board received and did.
   std::vector<MoveRecord> Moves() const;

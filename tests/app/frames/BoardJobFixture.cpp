@@ -79,7 +79,10 @@ void BoardJobTest::Unplug() {
   board_.ReleaseHeld();
 }
 
-bool BoardJobTest::PlugIn() { return runner_.Start(device_); }
+bool BoardJobTest::PlugIn() {
+  board_.PowerUp();
+  return runner_.Start(device_);
+}
 
 int BoardJobTest::BoardCount(const std::string& command) const {
   const auto c = board_.Commands();

@@ -29,7 +29,8 @@ class BoardJobTest : public LayoutWindowTest {
   // The board's side of the line closed, as when its cable is pulled; the
   // replies it held go with the line.
   void Unplug();
-  // The same board up again at the configured device.
+  // A board up at the configured device, as a new one: it knows nothing of
+  // what the one unplugged was told.
   bool PlugIn();
 
   std::string device_;  // $VENDRIK_SERIAL_DEVICE

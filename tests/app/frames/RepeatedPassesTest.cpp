@@ -4,10 +4,12 @@
 // the red countdown in the layout view during the wait between passes, and
 // "Pause marking" from the tool bar in that wait, which asks whether to stop;
 // the stop keys pressed while a job waits out its start delay, wherever the
-// focus was left; and jobs whose board is unplugged, falls silent or is only
-// slow while they wait for it.
+// focus was left; jobs whose board is unplugged (and a new one plugged in),
+// falls silent or is only slow while they wait for it; and the stop keys in
+// the wait of "Machine origin".
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -424,6 +427,7 @@ class ActingPrompt : public platform::ScriptedPrompt {
 
 constexpr const char* kRetryQuestion = "Data comunicate error,are you want retry?";
 constexpr const char* kStopQuestion = "Are you terminated marking";
+constexpr const char* kHomeNotice = "Waiting for the head to return home: Esc or Space stops the wait";
 
 // A job of one line on the simulated board. Its replies are numbered as the
 // board gives them: 1 "HH", 2 "PARA", 3 "RR", 4 "MM", 5 the jump to the line,
@@ -451,11 +455,12 @@ class LostBoardTest : public HeldJobTest {
     DrawTwoPoint(cmd::ID_ADD_LINE, Px(-10, 0), Px(10, 0));
     ASSERT_EQ(Count(), 2);
   }
-  // Until the board has the command whose reply it holds.
-  bool UntilBoardHolds(int reply) {
-    return PumpQtUntil([this, reply] {
-      return reply == kLineReply ? board_.Moves().size() >= 2 : BoardCount("RR") >= 1;
-    });
+  // Until the board has the command whose reply it holds: the origin, or a
+  // move ("MM" follows the origin).
+  bool UntilBoardHolds(int reply, int originReply = kOriginReply) {
+    const std::size_t moves = static_cast<std::size_t>(std::max(reply - originReply - 1, 0));
+    return PumpQtUntil(
+        [this, moves] { return moves > 0 ? board_.Moves().size() >= moves : BoardCount("RR") >= 1; });
   }
   bool UntilJobEnds() {
     CMainFrame* frame = app_->MainFrame();
@@ -564,7 +569,7 @@ namespace {
 struct PlugInCase {
   const char* name;
   boardsim::Variant variant;
-  int heldReply;
+  int heldAfterOrigin;                 // the reply held, counted from the origin's: 0 the origin, 3 the line
   int pluggedInAt;                     // the question during which it comes back
   std::vector<std::string> firstSent;  // what the board is sent first once back
 };
@@ -573,24 +578,41 @@ void PrintTo(const PlugInCase& c, std::ostream* os) { *os << c.name; }
 
 class PlugInTest : public LostBoardTest, public ::testing::WithParamInterface<PlugInCase> {};
 
+// The pen-up move from home that sums the moves (flags 0x08: x back, 0x10: y
+// back); 0x20 when the move after it draws.
+boardsim::MoveRecord WayBack(const std::vector<boardsim::MoveRecord>& moves, bool nextDraws) {
+  long x = 0, y = 0;
+  for (const auto& m : moves) {
+    x += (m.flags & 0x08) ? -m.x : m.x;
+    y += (m.flags & 0x10) ? -m.y : m.y;
+  }
+  return {static_cast<std::uint16_t>(std::labs(x)), static_cast<std::uint16_t>(std::labs(y)),
+          static_cast<std::uint8_t>((x < 0 ? 0x08 : 0) | (y < 0 ? 0x10 : 0) | (nextDraws ? 0x20 : 0))};
+}
+
 }  // namespace
 
-// Yes opens the board's device again, asks the board its variant (and sets a
-// framed board up) and sends the command that failed again, since nothing
-// says the board did it; the job then marks and ends as any job ends. A Yes
-// given before the board is back asks again.
+// The board plugged in again knows nothing of the job. Yes opens its device
+// again, asks the board its variant (and sets a framed board up), sets it up
+// as at the job's start, and sends the command that failed again, since
+// nothing says the board did it. A move lost in the middle of the stream goes
+// once the head is home, the stream begun again and the head back where that
+// move starts: the part is marked whole, and nothing twice. The job then ends
+// as any job ends. A Yes given before the board is back asks again.
 TEST_P(PlugInTest, YesAfterTheBoardIsPluggedInAgainGoesOnWithTheJob) {
   const PlugInCase& c = GetParam();
   board_.SetVariant(c.variant);
   SetUpOneLine();
   CMainFrame* frame = app_->MainFrame();
   const int marked = frame->MarkControl()->successCount.load();
-  board_.QueueFault({boardsim::FaultKind::Hold, c.heldReply});
+  const int origin = c.variant == boardsim::Variant::Framed ? kFramedOriginReply : kOriginReply;
+  board_.QueueFault({boardsim::FaultKind::Hold, origin + c.heldAfterOrigin});
   for (int i = 0; i < c.pluggedInAt; ++i) acting_->QueueAnswer(IDYES);
   PlugInWhileAsked(c.pluggedInAt);
   StartFromTheMarkMenu();
-  ASSERT_TRUE(UntilBoardHolds(c.heldReply)) << JobState();
+  ASSERT_TRUE(UntilBoardHolds(origin + c.heldAfterOrigin, origin)) << JobState();
   const std::size_t before = board_.Commands().size();
+  const auto lost = board_.Moves();  // the last one unanswered
 
   Unplug();
   ASSERT_TRUE(UntilJobEnds()) << JobState();
@@ -599,7 +621,14 @@ TEST_P(PlugInTest, YesAfterTheBoardIsPluggedInAgainGoesOnWithTheJob) {
   sent.erase(sent.begin(), sent.begin() + static_cast<long>(before));
   sent.resize(std::min(sent.size(), c.firstSent.size()));
   EXPECT_EQ(sent, c.firstSent) << JobState();
-  EXPECT_EQ(BoardCount("RR"), 3) << "the lost one, sent again, and the return home";
+  EXPECT_EQ(BoardCount("RR"), 3) << "the lost one or the way back's, and the return home";
+  const auto moves = board_.Moves();
+  if (!lost.empty()) {
+    ASSERT_GE(moves.size(), lost.size() + 2);
+    const std::vector<boardsim::MoveRecord> done(lost.begin(), lost.end() - 1);
+    EXPECT_EQ(moves[lost.size()], WayBack(done, (lost.back().flags & 0x80) != 0));
+    EXPECT_EQ(moves[lost.size() + 1], lost.back()) << "the lost move again";
+  }
   EXPECT_EQ(frame->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("1/1次"));
   EXPECT_EQ(frame->MarkControl()->successCount.load(), marked + 1);
   ExpectEndedAsAnyJob();
@@ -608,10 +637,13 @@ TEST_P(PlugInTest, YesAfterTheBoardIsPluggedInAgainGoesOnWithTheJob) {
 INSTANTIATE_TEST_SUITE_P(
     Board, PlugInTest,
     ::testing::Values(
-        PlugInCase{"PlainWhileTheHeadGoesHome", boardsim::Variant::Plain, kOriginReply, 1, {"TT", "RR", "MM"}},
-        PlugInCase{"YesBeforeItIsBackAsksAgain", boardsim::Variant::Plain, kOriginReply, 2, {"TT", "RR", "MM"}},
-        PlugInCase{"FramedWhileTheHeadGoesHome", boardsim::Variant::Framed, kFramedOriginReply, 1,
-                   {"TT", "SETUP;", "RR", "MM"}}),
+        PlugInCase{"PlainWhileTheHeadGoesHome", boardsim::Variant::Plain, 0, 1, {"TT", "HH", "PARA", "RR", "MM"}},
+        PlugInCase{"FramedWhileTheHeadGoesHome", boardsim::Variant::Framed, 0, 1, {"TT", "SETUP;", "PARA", "RR", "MM"}},
+        PlugInCase{"PlainWhileTheLineIsMarked", boardsim::Variant::Plain, 3, 1, {"TT", "HH", "PARA", "RR", "MM"}},
+        PlugInCase{"PlainYesBeforeItIsBack", boardsim::Variant::Plain, 3, 2, {"TT", "HH", "PARA", "RR", "MM"}},
+        PlugInCase{"FramedWhileTheLineIsMarked", boardsim::Variant::Framed, 3, 1, {"TT", "SETUP;", "PARA", "RR", "MM"}},
+        PlugInCase{"FramedYesBeforeItIsBack", boardsim::Variant::Framed, 3, 2, {"TT", "SETUP;", "PARA", "RR", "MM"}},
+        PlugInCase{"PlainAfterTheLine", boardsim::Variant::Plain, 4, 1, {"TT", "HH", "PARA", "RR", "MM"}}),
     [](const ::testing::TestParamInfo<PlugInCase>& info) { return std::string(info.param.name); });
 
 // The board is unplugged and plugged in again between jobs: the next job
@@ -630,6 +662,42 @@ TEST_F(LostBoardTest, JobStartedAfterTheBoardIsPluggedInAgainMarks) {
   ASSERT_GT(board_.Commands().size(), before);
   EXPECT_EQ(board_.Commands()[before], "TT") << "asked its variant first";
   EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("1/1次"));
+  ExpectEndedAsAnyJob();
+}
+
+// A rotary job's head cannot be taken back where the lost move starts (the
+// rotary axis has no home): Yes sets the board plugged in again up, and the
+// job ends, telling the operator that the part is to be started again. The
+// head goes home on the board set up.
+TEST_F(LostBoardTest, RotaryJobLostInTheStreamSaysThePartIsToBeStartedAgain) {
+  SetUpOneLine();
+  ClickRow(RowOf(Doc().Objects().GetAt(0)));
+  OpenPage("Rotate setting");
+  QCheckBox* rotate = nullptr;
+  for (QCheckBox* box : Child()->PropertyPane()->View()->GetSheet()->currentWidget()->findChildren<QCheckBox*>())
+    if (box->text() == "Rotate mark") rotate = box;
+  ASSERT_NE(rotate, nullptr);
+  QTest::mouseClick(rotate, Qt::LeftButton, Qt::NoModifier, QPoint(5, rotate->height() / 2));
+  Settle();
+  ASSERT_TRUE(rotate->isChecked());
+  ASSERT_TRUE(Doc().Objects().GetAt(0)->GetObjectAs<CDrawProperity>()->IsRotateMark());
+  board_.QueueFault({boardsim::FaultKind::Hold, kLineReply});
+  acting_->QueueAnswer(IDYES);
+  PlugInWhileAsked(1);
+  StartFromTheMarkMenu();
+  ASSERT_TRUE(UntilBoardHolds(kLineReply)) << JobState();
+  const std::size_t before = board_.Commands().size();
+
+  Unplug();
+  ASSERT_TRUE(UntilJobEnds()) << JobState();
+  EXPECT_EQ(TextsAsked(), (std::vector<std::string>{
+                              kRetryQuestion,
+                              "The board was plugged in again and the head's place is not known: start the part again!"}));
+  auto sent = board_.Commands();
+  sent.erase(sent.begin(), sent.begin() + static_cast<long>(before));
+  std::erase(sent, std::string("ABORT"));
+  EXPECT_EQ(sent, (std::vector<std::string>{"TT", "HH", "PARA", "RR"})) << "set up, and home at the end";
+  EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("0/1次"));
   ExpectEndedAsAnyJob();
 }
 
@@ -655,11 +723,18 @@ TEST_F(LostBoardTest, SilentBoardAsksAtTheStopKeyAndYesEndsTheJob) {
   // The pause goes unanswered for its three seconds.
   ASSERT_TRUE(UntilWaitWithTimeOut(3, 1, waitsBefore)) << JobState();
   ASSERT_TRUE(PumpQtUntil([this] { return BoardCount("PAUSE") == 1; })) << JobState();
-  // Home: the two minutes of the return are waited for, until the stop key.
+  // Home: the two minutes of the return are waited for, until the stop key,
+  // and the status bar says so.
+  QString notice;
   WhenReady([this, waitsBefore] { return WaitsWithTimeOut(120, waitsBefore) >= 1 && BoardCount("RR") == 2; },
-            [this] { QTest::keyClick(app_->MainFrame()->windowHandle(), Qt::Key_Space); });
+            [this, &notice] {
+              notice = app_->MainFrame()->NoticeText();
+              QTest::keyClick(app_->MainFrame()->windowHandle(), Qt::Key_Space);
+            });
   clock_->Jump(3);
   ASSERT_TRUE(UntilJobEnds()) << JobState();
+  EXPECT_EQ(notice, kHomeNotice);
+  EXPECT_TRUE(app_->MainFrame()->NoticeText().isEmpty());
 
   EXPECT_EQ(TextsAsked(), (std::vector<std::string>{kStopQuestion, kStopQuestion})) << "no origin error";
   // The silent board is aborted: its stream is not ended, which would wait
@@ -674,14 +749,68 @@ TEST_F(LostBoardTest, SilentBoardAsksAtTheStopKeyAndYesEndsTheJob) {
   ExpectEndedAsAnyJob();
 }
 
+// The board falls silent while the head marks the line, and nobody presses
+// a key: the ten minutes of the move run out, the job says which command had
+// no answer, aborts the board's stream instead of waiting ten minutes more
+// for its end, and the return home waits its two minutes, the status bar
+// saying so, before the origin error.
+TEST_F(LostBoardTest, SilentBoardUntilTheTimeOutSaysWhyTheJobEnded) {
+  SetUpOneLine();
+  board_.QueueFault({boardsim::FaultKind::Hold, kLineReply});
+  StartFromTheMarkMenu();
+  ASSERT_TRUE(UntilBoardHolds(kLineReply)) << JobState();
+  board_.SetSilent(true);
+  ASSERT_TRUE(UntilWaitWithTimeOut(600, 2)) << "the jump's and the line's" << JobState();
+  const std::size_t waitsBefore = clock_->TimeOuts().size();
+  QString notice;
+  WhenReady([this, waitsBefore] { return WaitsWithTimeOut(120, waitsBefore) >= 1; },
+            [this, &notice] {
+              notice = app_->MainFrame()->NoticeText();
+              clock_->Jump(121);
+            });
+  clock_->Jump(601);
+  ASSERT_TRUE(UntilJobEnds()) << JobState();
+
+  EXPECT_EQ(TextsAsked(),
+            (std::vector<std::string>{"No answer from the board to the move command!", "X back origin error!"}));
+  EXPECT_EQ(notice, kHomeNotice);
+  EXPECT_TRUE(app_->MainFrame()->NoticeText().isEmpty());
+  EXPECT_EQ(WaitsWithTimeOut(600), 2) << "no stream end waited for";
+  EXPECT_EQ(BoardCount("END"), 0);
+  EXPECT_EQ(BoardCount("ABORT"), 1);
+  EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("0/1次"));
+  ExpectEndedAsAnyJob();
+}
+
+namespace {
+
+// What the board sends while the stop key's question is open, and what the
+// operator answers.
+struct MeanwhileCase {
+  const char* name;
+  boardsim::FaultKind reply;  // Hold: its good answer; HeldStop: the machine's stop
+  std::vector<int> answers;
+  std::vector<std::string> asked;
+  int pauses;          // pause records the board was sent
+  std::size_t moves;   // moves it was sent
+};
+
+void PrintTo(const MeanwhileCase& c, std::ostream* os) { *os << c.name; }
+
+class MeanwhileTest : public LostBoardTest, public ::testing::WithParamInterface<MeanwhileCase> {};
+
+}  // namespace
+
 // The board is slow to finish the line: the stop key asks, and while the
 // question is open the board answers. No takes that answer, and the job goes
-// on to its end as if nothing had been asked.
-TEST_F(LostBoardTest, NoToTheStopKeyKeepsTheReplyThatCameMeanwhile) {
+// on as if nothing had been asked; but a stop the machine reported with it
+// stands, and is asked in turn.
+TEST_P(MeanwhileTest, NoToTheStopKeyKeepsWhatTheBoardSentMeanwhile) {
+  const MeanwhileCase& c = GetParam();
   SetUpOneLine();
   CComRequest* request = Child()->PropertyPane()->View()->GetComRequest();
-  board_.QueueFault({boardsim::FaultKind::Hold, kLineReply});
-  acting_->QueueAnswer(IDNO);
+  board_.QueueFault({c.reply, kLineReply});
+  for (int answer : c.answers) acting_->QueueAnswer(answer);
   std::atomic<bool> answered{false};
   acting_->WhileNextQuestionIsOpen([&] {
     board_.ReleaseHeld();
@@ -693,13 +822,76 @@ TEST_F(LostBoardTest, NoToTheStopKeyKeepsTheReplyThatCameMeanwhile) {
   QTest::keyClick(app_->MainFrame()->windowHandle(), Qt::Key_Escape);
   ASSERT_TRUE(UntilJobEnds()) << JobState();
   EXPECT_TRUE(answered.load()) << "the board answered while the question was open";
-  EXPECT_EQ(TextsAsked(), std::vector<std::string>{kStopQuestion});
-  EXPECT_EQ(board_.Moves().size() > 2, true) << "the corner move after the line went out";
-  EXPECT_EQ(BoardCount("PAUSE"), 0);
+  EXPECT_EQ(TextsAsked(), c.asked);
+  EXPECT_EQ(board_.Moves().size(), c.moves) << "with the corner move after the line, when the job went on";
+  EXPECT_EQ(BoardCount("PAUSE"), c.pauses);
   EXPECT_EQ(BoardCount("END"), 1);
   EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("1/1次"));
   ExpectEndedAsAnyJob();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, MeanwhileTest,
+    ::testing::Values(MeanwhileCase{"ItsAnswer", boardsim::FaultKind::Hold, {IDNO}, {kStopQuestion}, 0, 3},
+                      MeanwhileCase{"TheMachinesStop",
+                                    boardsim::FaultKind::HeldStop,
+                                    {IDNO, IDYES},
+                                    {kStopQuestion, "Are you terminated marking-6"},
+                                    1,
+                                    2}),
+    [](const ::testing::TestParamInfo<MeanwhileCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A stop key in the wait for the parameters that "Machine origin" sends a
+// board not yet set up, and the operator's answer.
+struct OriginWaitCase {
+  const char* name;
+  Qt::Key key;
+  int answer;
+  int homeReturns;  // "RR" sent
+};
+
+void PrintTo(const OriginWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class OriginWaitTest : public LostBoardTest, public ::testing::WithParamInterface<OriginWaitCase> {};
+
+}  // namespace
+
+// "Machine origin" on a board not set up sends the parameters first and
+// waits for them. The stop keys ask there as in every wait for the board:
+// Yes ends the command without an error and the head stays; No waits on, and
+// the answer that came meanwhile lets the head go home.
+TEST_P(OriginWaitTest, StopKeyInTheParameterWaitOfMachineOriginAsks) {
+  const OriginWaitCase& c = GetParam();
+  SetUpOneLine();
+  ASSERT_EQ(BoardCount("PARA"), 0);
+  CComRequest* request = Child()->PropertyPane()->View()->GetComRequest();
+  board_.QueueFault({boardsim::FaultKind::Hold, 2});  // "PARA"
+  acting_->QueueAnswer(c.answer);
+  acting_->WhileNextQuestionIsOpen([&] {
+    if (c.answer == IDNO) {
+      board_.ReleaseHeld();
+      WaitUntil([request] { return request->IsSuccessSet(); });
+    }
+  });
+  WhenReady([this] { return BoardCount("PARA") == 1; },
+            [this, &c] { QTest::keyClick(app_->MainFrame()->windowHandle(), c.key); });
+  QAction* origin = Action(cmd::ID_MACHINE_ORIGIN);
+  ASSERT_TRUE(app_->MainFrame()->ToolBar(ID_MAIN_TOOLBAR)->actions().contains(origin));
+  origin->trigger();
+
+  EXPECT_EQ(TextsAsked(), std::vector<std::string>{kStopQuestion}) << JobState();
+  EXPECT_EQ(BoardCount("RR"), c.homeReturns) << JobState();
+  EXPECT_EQ(MarkStatusWord.load() & (MSW_STOP_REQUEST | MSW_STOP_CONFIRMED | MSW_HEAD_MOVING), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, OriginWaitTest,
+                         ::testing::Values(OriginWaitCase{"EscapeYesStops", Qt::Key_Escape, IDYES, 0},
+                                           OriginWaitCase{"SpaceNoWaitsOn", Qt::Key_Space, IDNO, 1}),
+                         [](const ::testing::TestParamInfo<OriginWaitCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A board that is only slow keeps the ten minutes a move may take: held for
 // nearly all of them, its late answer finishes the job, and nobody was asked.
