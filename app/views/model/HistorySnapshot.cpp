@@ -56,51 +56,46 @@ bool WrittenAnew(const CObjElement& element) {
   return text != nullptr && !(text->IsUnchangedSinceRead() && !element.keptClassBlock.empty());
 }
 
+// Calls each(element, place) for every element written, place counting them.
+template <class Each>
+void ForEachWritten(const CObjPtrArray& objects, Each each) {
+  int written = 0;
+  for (const CObjElement* element : objects)
+    if (element != nullptr) each(*element, written++);
+}
+
 }  // namespace
 
 std::string FormatHistorySnapshot(const CObjPtrArray& objects, const std::string& path) {
   std::string bytes = FormatMrkFile(objects, path, MrkNumbers::Exact);
+  // Each section: one line per object it concerns, its place among the
+  // elements written first.
   bytes += kRulerMarksLine.substr(2);
-  // One line per ruler: its place among the elements written, its marks.
-  int written = 0;
-  for (const CObjElement* element : objects) {
-    if (element == nullptr) continue;
-    const auto* ruler = element->type == OBJ_RULER ? element->GetObjectAs<CObjTextRuler>() : nullptr;
-    if (ruler != nullptr) {
-      const RulerMarks& m = ruler->Marks();
-      bytes += platform::FormatC("%d %d %d\r\n", written, m.startEnd, m.oneWay);
-    }
-    ++written;
-  }
+  ForEachWritten(objects, [&](const CObjElement& element, int place) {
+    const auto* ruler = element.type == OBJ_RULER ? element.GetObjectAs<const CObjTextRuler>() : nullptr;
+    if (ruler == nullptr) return;
+    const RulerMarks& m = ruler->Marks();
+    bytes += platform::FormatC("%d %d %d\r\n", place, m.startEnd, m.oneWay);
+  });
   bytes += kSavedBlocksLine.substr(2);
-  written = 0;
-  for (const CObjElement* element : objects) {
-    if (element == nullptr) continue;
-    if (WrittenAnew(*element)) {
-      std::string block;
-      MrkLineWriter saved(block);
-      element->WriteClassBlock(saved, path);
-      bytes += platform::FormatC("%d ", written) + Hex(block) + "\r\n";
-    }
-    ++written;
-  }
+  ForEachWritten(objects, [&](const CObjElement& element, int place) {
+    if (!WrittenAnew(element)) return;
+    std::string block;
+    MrkLineWriter saved(block);
+    element.WriteClassBlock(saved, path);
+    bytes += platform::FormatC("%d ", place) + Hex(block) + "\r\n";
+  });
   bytes += kDotSizesLine.substr(2);
-  written = 0;
-  for (const CObjElement* element : objects) {
-    if (element == nullptr) continue;
-    if (const auto* image = element->GetObjectAs<const CObjImage>())
-      bytes += platform::FormatC("%d %.9g %.9g\r\n", written, static_cast<double>(image->GetDotWidth()),
+  ForEachWritten(objects, [&](const CObjElement& element, int place) {
+    if (const auto* image = element.GetObjectAs<const CObjImage>())
+      bytes += platform::FormatC("%d %.9g %.9g\r\n", place, static_cast<double>(image->GetDotWidth()),
                                   static_cast<double>(image->GetDotHeight()));
-    ++written;
-  }
+  });
   bytes += kFixedTextsLine.substr(2);
-  written = 0;
-  for (const CObjElement* element : objects) {
-    if (element == nullptr) continue;
-    if (const auto* code = element->GetObjectAs<const CObjBarCode>())
-      bytes += platform::FormatC("%d x", written) + Hex(code->Code().fixedText) + "\r\n";
-    ++written;
-  }
+  ForEachWritten(objects, [&](const CObjElement& element, int place) {
+    if (const auto* code = element.GetObjectAs<const CObjBarCode>())
+      bytes += platform::FormatC("%d x", place) + Hex(code->Code().fixedText) + "\r\n";
+  });
   return bytes;
 }
 

@@ -275,16 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A layout window whose File > Save is answered with a name in the test's
 // folder.
-class SavingLayoutTest : public LayoutWindowTest {
+class SavingLayoutTest : public ScriptedFilesLayoutTest {
  protected:
-  void SetUp() override {
-    LayoutWindowTest::SetUp();
-    platform::SetFileDialog(files_);
-  }
-  void TearDown() override {
-    LayoutWindowTest::TearDown();
-    platform::SetFileDialog(nullptr);
-  }
   // File > Save; the first one under this name. The bytes written.
   std::string Save(const std::string& name) {
     const std::string path = folder_ + "/" + name;
@@ -303,7 +295,6 @@ class SavingLayoutTest : public LayoutWindowTest {
     auto* shown = page != nullptr ? page->findChild<QLineEdit*>(edit) : nullptr;
     return shown != nullptr ? shown->text().toStdString() : std::string("no ") + edit;
   }
-  std::shared_ptr<platform::ScriptedFileDialog> files_ = std::make_shared<platform::ScriptedFileDialog>();
 };
 
 // Two rectangles, one upon the other, turned together: the one whose

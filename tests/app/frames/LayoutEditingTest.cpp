@@ -1207,16 +1207,8 @@ std::vector<std::string> NamesIn(const CObjPtrArray& objects) {
 }
 
 // Undo and Redo through the window's keys and menu states.
-class UndoTest : public LayoutWindowTest {
+class UndoTest : public ScriptedFilesLayoutTest {
  protected:
-  void SetUp() override {
-    LayoutWindowTest::SetUp();
-    platform::SetFileDialog(files_);
-  }
-  void TearDown() override {
-    LayoutWindowTest::TearDown();
-    platform::SetFileDialog(nullptr);
-  }
   std::vector<std::string> Names() const { return NamesIn(Doc().Objects()); }
   bool Enabled(int id) {
     app_->MainFrame()->UpdateCommandUI();
@@ -1228,8 +1220,6 @@ class UndoTest : public LayoutWindowTest {
     ReadMrkFile(path, read);
     return NamesIn(read);
   }
-
-  std::shared_ptr<platform::ScriptedFileDialog> files_ = std::make_shared<platform::ScriptedFileDialog>();
 };
 
 // How the layout window came to hold another project after an edit.
