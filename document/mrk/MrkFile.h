@@ -78,6 +78,8 @@ constexpr std::size_t kMaxProjectPictureBytes = std::size_t{256} << 20;
 // the objects left empty (above) go to leftEmpty when it is given.
 int ReadMrkFile(const std::string& path, CObjPtrArray& objects, std::vector<std::string>* leftEmpty = nullptr);
 
-// The same on the bytes of a file already in memory (undo snapshots).
+// The same on the bytes of a file already in memory. An undo snapshot is read
+// with exact numbers: its float keys give the fields that hold a double the
+// number as written, not its float.
 int ReadMrkBytes(std::string_view content, CObjPtrArray& objects, std::vector<std::string>* leftEmpty = nullptr,
-                 std::size_t pictureBudget = kMaxProjectPictureBytes);
+                 std::size_t pictureBudget = kMaxProjectPictureBytes, MrkNumbers numbers = MrkNumbers::Stored);

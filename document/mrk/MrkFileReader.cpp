@@ -66,12 +66,13 @@ bool KeepsItsOwnPoints(int type) {
 class MrkFileReader {
  public:
   MrkFileReader(std::string_view content, CObjPtrArray& out, std::vector<std::string>* leftEmpty,
-                std::size_t pictureBudget)
+                std::size_t pictureBudget, MrkNumbers numbers)
       : lines_(content),
         out_(out),
         leftEmpty_(leftEmpty),
         pointBudget_(kMaxProjectPoints + static_cast<long long>(content.size())),
-        pictureBudget_(pictureBudget) {}
+        pictureBudget_(pictureBudget),
+        numbers_(numbers) {}
 
   int Run() {
     std::string line;
@@ -97,7 +98,7 @@ class MrkFileReader {
       if (kind == MrkKeyKind::Text) {
         if (!OnStructureKey(key, value)) break;
       } else {
-        OnValueKey(key, MrkValue::Parse(key, value));
+        OnValueKey(key, MrkValue::Parse(key, value, numbers_));
       }
     }
     return 1;
@@ -417,6 +418,7 @@ class MrkFileReader {
   long long pointsHeld_ = 0;
   bool budgetPassed_ = false;
   const std::size_t pictureBudget_;
+  const MrkNumbers numbers_;
   std::size_t picturesHeld_ = 0;  // bytes of decoded pictures
   bool pictureBudgetPassed_ = false;
   bool pictureLeftBlank_ = false;  // the open element's picture is not decoded
@@ -440,8 +442,8 @@ class MrkFileReader {
 }  // namespace
 
 int ReadMrkBytes(std::string_view content, CObjPtrArray& objects, std::vector<std::string>* leftEmpty,
-                 std::size_t pictureBudget) {
-  return MrkFileReader(content, objects, leftEmpty, pictureBudget).Run();
+                 std::size_t pictureBudget, MrkNumbers numbers) {
+  return MrkFileReader(content, objects, leftEmpty, pictureBudget, numbers).Run();
 }
 
 int ReadMrkFile(const std::string& path, CObjPtrArray& objects, std::vector<std::string>* leftEmpty) {

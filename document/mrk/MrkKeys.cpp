@@ -35,7 +35,7 @@ int ParseMrkKey(std::string_view keyLine) {
   return SaturateToInt(platform::ParseIntC(BeforeSemicolon(keyLine)));
 }
 
-MrkValue MrkValue::Parse(int key, std::string_view valueLine) {
+MrkValue MrkValue::Parse(int key, std::string_view valueLine, MrkNumbers numbers) {
   MrkValue v;
   v.kind = MrkKeyKindOf(key);
   v.text.assign(valueLine);
@@ -44,9 +44,12 @@ MrkValue MrkValue::Parse(int key, std::string_view valueLine) {
     case MrkKeyKind::Double:
       v.d = platform::ParseDoubleC(number);
       break;
-    case MrkKeyKind::Float:
-      v.f = static_cast<float>(platform::ParseDoubleC(number));
+    case MrkKeyKind::Float: {
+      const double exact = platform::ParseDoubleC(number);
+      v.f = static_cast<float>(exact);
+      v.d = numbers == MrkNumbers::Exact ? exact : v.f;
       break;
+    }
     case MrkKeyKind::Int:
       v.i = SaturateToInt(platform::ParseIntC(number));
       break;
@@ -71,6 +74,7 @@ MrkValue MrkValue::OfFloat(float f) {
   MrkValue v;
   v.kind = MrkKeyKind::Float;
   v.f = f;
+  v.d = f;
   return v;
 }
 

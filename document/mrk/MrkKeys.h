@@ -37,17 +37,24 @@ MrkKeyKind MrkKeyKindOf(int key);
 // The number at the start of a key line ("160;...") or 0 when it has none.
 int ParseMrkKey(std::string_view keyLine);
 
+// How numbers are written and read: with the decimals each key keeps in a
+// project file, or (undo snapshots) exactly, so that reading gives back every
+// bit.
+enum class MrkNumbers { Stored, Exact };
+
 // One value as the reader hands it to a class setter: parsed by the key's kind.
 struct MrkValue {
   MrkKeyKind kind = MrkKeyKind::None;
-  double d = 0;         // Double
+  // Double; for a Float key the float widened, or, read exactly, the number
+  // as written (for the fields that hold a double).
+  double d = 0;
   float f = 0;          // Float
   int i = 0;            // Int (saturated to the int range)
   std::uint8_t b = 0;   // Byte
   std::string text;     // the value line as read (every kind)
 
   // Parses a value line for a key. Text that does not start with a number gives 0.
-  static MrkValue Parse(int key, std::string_view valueLine);
+  static MrkValue Parse(int key, std::string_view valueLine, MrkNumbers numbers = MrkNumbers::Stored);
   static MrkValue OfDouble(double v);
   static MrkValue OfFloat(float v);
   static MrkValue OfInt(int v);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "document/mrk/MrkKeys.h"
+
 // Longest text value written (code page 936 bytes).
 constexpr std::size_t kMrkMaxTextValue = 254;
 
@@ -15,10 +17,6 @@ constexpr std::size_t kMrkMaxTextValue = 254;
 // stays with its trail byte). The writer cuts there, and the reader cuts
 // longer values from a damaged or made-up file the same way.
 std::size_t MrkTextValueLength(std::string_view text);
-
-// How numbers are written: with the decimals each key keeps in a project
-// file, or (undo snapshots) exactly, so that reading gives back every bit.
-enum class MrkNumbers { Stored, Exact };
 
 class MrkLineWriter {
  public:

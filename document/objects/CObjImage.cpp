@@ -27,6 +27,9 @@ constexpr char kKeyData[] = "320;\xc4\xa3\xb0\xe5\xce\xc4\xbc\xfe\xca\xfd\xbe\xd
 
 bool IsUsableResolution(double r) { return r > 0 && std::isfinite(r); }
 
+// A dot size below 1 mm stands for the picture's own.
+float DotSizeOr(float dot, double picture) { return dot < 1 ? static_cast<float>(picture) : dot; }
+
 }  // namespace
 
 CObjImage::CObjImage(const std::string& path) {
@@ -36,6 +39,7 @@ CObjImage::CObjImage(const std::string& path) {
   if (loaded_) {
     position_.x = -0.5 * PixelWidth() * kImageMmPerInch / resolutionX_;
     position_.y = 0.5 * PixelHeight() * kImageMmPerInch / resolutionY_;
+    TakeOwnDotSize();
   }
 }
 
@@ -52,13 +56,13 @@ CDoubleRect CObjImage::GetBoundRect() const { return GetPictureRect(); }
 
 double CObjImage::GetWidthMM() {
   const double w = WidthMM();
-  if (dotWidth_ < 1) dotWidth_ = static_cast<float>(w);
+  dotWidth_ = DotSizeOr(dotWidth_, w);
   return w;
 }
 
 double CObjImage::GetHeightMM() {
   const double h = HeightMM();
-  if (dotHeight_ < 1) dotHeight_ = static_cast<float>(h);
+  dotHeight_ = DotSizeOr(dotHeight_, h);
   return h;
 }
 
@@ -223,8 +227,7 @@ bool CObjImage::ConvertToDots(CPointList& list) {
   const platform::PictureBitmap* bitmap = loader_ ? loader_->GetBitmap() : nullptr;
   if (!bitmap) return true;
   // The dot size the page shows: the picture's own until the user sets one.
-  GetWidthMM();
-  GetHeightMM();
+  TakeOwnDotSize();
   const int H = bitmap->height;
   const double cellX = kImageMmPerInch / resolutionX_;
   const double cellY = kImageMmPerInch / resolutionY_;
@@ -304,14 +307,15 @@ bool CObjImage::ConvertToDots(CPointList& list) {
   return true;
 }
 
-ImagePageValues CObjImage::GetPageValues() {
+ImagePageValues CObjImage::GetPageValues() const {
   ImagePageValues v;
   v.x = position_.x;
   v.y = position_.y;
-  v.widthMM = GetWidthMM();
-  v.heightMM = GetHeightMM();
-  v.dotWidth = dotWidth_;
-  v.dotHeight = dotHeight_;
+  v.widthMM = WidthMM();
+  v.heightMM = HeightMM();
+  // The dot size a conversion would take; showing it sets nothing.
+  v.dotWidth = DotSizeOr(dotWidth_, v.widthMM);
+  v.dotHeight = DotSizeOr(dotHeight_, v.heightMM);
   return v;
 }
 

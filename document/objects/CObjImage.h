@@ -56,6 +56,12 @@ class CObjImage : public CObjBase {
   // Size in mm. A dot size still below 1 mm takes the picture's size here.
   double GetWidthMM();
   double GetHeightMM();
+  // A dot size not set (below 1 mm) becomes the picture's size, as the
+  // picture comes (made, read) and before a conversion.
+  void TakeOwnDotSize() {
+    GetWidthMM();
+    GetHeightMM();
+  }
   // New size in mm through the resolution. Sizes that are not positive, or a
   // picture without size, change nothing.
   void SetWidthMM(double w);
@@ -89,8 +95,8 @@ class CObjImage : public CObjBase {
   // (CPointArray::HasNearPoint); blobs are never merged.
   static CPointArrayList FindDarkBlobs(const platform::PictureBitmap& bitmap);
   // What the image page shows (position, size through the resolution, dot
-  // size).
-  ImagePageValues GetPageValues();
+  // size: the picture's own while none of 1 mm or more is set).
+  ImagePageValues GetPageValues() const;
 
   // Whether pixel x of a row is dark; depths other than 1, 4, 8, 24 never are.
   static bool IsDarkPixel(const std::uint8_t* bits, int x, int row, int bitsPerPixel, int bytesPerRow);

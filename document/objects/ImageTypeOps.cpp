@@ -50,6 +50,7 @@ const CObjTypeOps& ImageTypeOps() {
     };
     t.finishRead = [](CObjElement& element, std::unique_ptr<CObjBase> o, int) {
       auto* image = static_cast<CObjImage*>(o.release());
+      image->TakeOwnDotSize();
       const CDoubleRect bounds = image->GetBoundRect();
       element.AttachObject(image, static_cast<int>(sizeof(CObjImage)), bounds);
     };

@@ -100,7 +100,7 @@ CUpdateAutoTextPage::CUpdateAutoTextPage() : CPropertyPage(kDialogId, "Auto text
 }
 
 void CUpdateAutoTextPage::LoadFromObject(CObjElement& element) {
-  auto* text = element.GetObjectAs<CObjText>();
+  const auto* text = element.GetObjectAs<const CObjText>();
   if (text == nullptr) return;
   const TextSettings& s = text->Settings();
   x = std::round(s.position.x * 1000) / 1000;
@@ -110,7 +110,7 @@ void CUpdateAutoTextPage::LoadFromObject(CObjElement& element) {
   arcAngle = static_cast<float>(std::round(s.arcSize * 1000) / 1000);
   fixedArcLength = s.arcArrangement;
   FixPositionOf(s.fixedCorner, fixIndex, fixText);
-  auto* number = element.GetObjectAs<CObjTextAutoUpdate>();
+  const auto* number = element.GetObjectAs<const CObjTextAutoUpdate>();
   if (number == nullptr) return;
   const SerialSettings& ser = number->Serial();
   jump = static_cast<unsigned>(std::max(ser.step, 0));
@@ -125,7 +125,7 @@ void CUpdateAutoTextPage::LoadFromObject(CObjElement& element) {
 
 bool CUpdateAutoTextPage::LoadAdvancedValues(CObjElement& element) {
   // What marking moves on: the parts, the tail and the marks counted.
-  auto* number = element.GetObjectAs<CObjTextAutoUpdate>();
+  const auto* number = element.GetObjectAs<const CObjTextAutoUpdate>();
   if (number == nullptr) return false;
   const SerialSettings& ser = number->Serial();
   prefix = ser.prefix;

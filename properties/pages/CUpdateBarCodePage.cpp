@@ -167,7 +167,7 @@ CUpdateBarCodePage::CUpdateBarCodePage() : CPropertyPage(kDialogId, "Barcode", k
 }
 
 void CUpdateBarCodePage::LoadFromObject(CObjElement& element) {
-  auto* code = element.GetObjectAs<CObjBarCode>();
+  const auto* code = element.GetObjectAs<const CObjBarCode>();
   if (code == nullptr) return;
   const BarCodeSettings& c = code->Code();
   const TextSettings& s = code->Settings();
@@ -200,7 +200,7 @@ void CUpdateBarCodePage::LoadFromObject(CObjElement& element) {
 
 bool CUpdateBarCodePage::LoadAdvancedValues(CObjElement& element) {
   // What marking moves on: the parts and the marks counted.
-  auto* code = element.GetObjectAs<CObjBarCode>();
+  const auto* code = element.GetObjectAs<const CObjBarCode>();
   if (code == nullptr) return false;
   const SerialSettings& ser = code->Serial();
   prefix = ser.prefix;

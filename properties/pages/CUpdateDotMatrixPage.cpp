@@ -39,7 +39,7 @@ CUpdateDotMatrixPage::CUpdateDotMatrixPage()
 }
 
 void CUpdateDotMatrixPage::LoadFromObject(CObjElement& element) {
-  auto* dots = element.GetObjectAs<CObjDotCollect>();
+  const auto* dots = element.GetObjectAs<const CObjDotCollect>();
   if (dots == nullptr) return;
   dots->GetBoundRect();  // brings the stored width and height up to date
   points = static_cast<unsigned>(dots->GetDotCount());

@@ -57,7 +57,7 @@ CUpdateDrawSizePage::CUpdateDrawSizePage() : CPropertyPage(kDialogId, "Range", k
 }
 
 void CUpdateDrawSizePage::LoadFromObject(CObjElement& element) {
-  if (auto* prop = element.GetObjectAs<CDrawProperity>()) {
+  if (const auto* prop = element.GetObjectAs<const CDrawProperity>()) {
     rangeX = prop->GetRangeX();
     rangeY = prop->GetRangeY();
     RoundDouble3(rangeX);

@@ -125,7 +125,7 @@ CUpdateFontPage::CUpdateFontPage() : CPropertyPage(kDialogId, "Font", kPageCode,
 }
 
 void CUpdateFontPage::LoadFromObject(CObjElement& element) {
-  auto* object = element.GetObjectAs<CObjText>();
+  const auto* object = element.GetObjectAs<const CObjText>();
   if (object == nullptr) return;
   const TextSettings& s = object->Settings();
   logFont = s.font;

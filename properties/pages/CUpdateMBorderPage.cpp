@@ -40,7 +40,7 @@ CUpdateMBorderPage::CUpdateMBorderPage()
 }
 
 void CUpdateMBorderPage::LoadFromObject(CObjElement& element) {
-  auto* border = element.GetObjectAs<CObjMultiBorder>();
+  const auto* border = element.GetObjectAs<const CObjMultiBorder>();
   if (border == nullptr) return;
   centreX = border->GetCentre().x;
   centreY = border->GetCentre().y;

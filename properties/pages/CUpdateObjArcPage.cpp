@@ -72,7 +72,7 @@ std::string CUpdateObjArcPage::SectorAreaText(double a, double b, float start, f
 }
 
 void CUpdateObjArcPage::LoadFromObject(CObjElement& element) {
-  auto* arc = element.GetObjectAs<CObjArc>();
+  const auto* arc = element.GetObjectAs<const CObjArc>();
   if (arc == nullptr) return;
   centreX = arc->GetCentre().x;
   centreY = arc->GetCentre().y;

@@ -40,7 +40,7 @@ float& CUpdateObjImageSize::ValueOfId(int id) {
 }
 
 void CUpdateObjImageSize::LoadFromObject(CObjElement& element) {
-  auto* image = element.GetObjectAs<CObjImage>();
+  const auto* image = element.GetObjectAs<const CObjImage>();
   if (image == nullptr) return;
   const ImagePageValues v = image->GetPageValues();
   left = static_cast<float>(v.x);

@@ -48,7 +48,7 @@ double CUpdateObjLinePage::Length(double x1, double y1, double x2, double y2) {
 }
 
 void CUpdateObjLinePage::LoadFromObject(CObjElement& element) {
-  auto* line = element.GetObjectAs<CObjLine>();
+  const auto* line = element.GetObjectAs<const CObjLine>();
   if (line == nullptr) return;
   const CPointList& points = line->GetPathData().points;
   if (points.GetSize() > 1) {

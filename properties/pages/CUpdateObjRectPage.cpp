@@ -65,10 +65,11 @@ void CUpdateObjRectPage::RefreshReadouts() {
 }
 
 void CUpdateObjRectPage::LoadFromObject(CObjElement& element) {
-  auto* rect = element.GetObjectAs<CObjPolyLine>();
+  const auto* rect = element.GetObjectAs<const CObjPolyLine>();
   if (rect == nullptr || rect->GetPathData().points.GetSize() < 5) return;
-  CPointList& points = rect->GetPathData().points;
-  CPointList v(points);
+  // Showing a rectangle never changes it: the sides shown are the means of
+  // its corners rounded, and only a side the operator enters moves corners.
+  CPointList v(rect->GetPathData().points);
   for (int i = 0; i < 5; ++i) {
     RoundDouble3(v[i].x);
     RoundDouble3(v[i].y);
@@ -83,13 +84,6 @@ void CUpdateObjRectPage::LoadFromObject(CObjElement& element) {
   shapePerimeter_ = corners.Perimeter();
   shapeArea_ = corners.Area();
   RefreshReadouts();
-  // Showing a rectangle never changes its shape: only one along the axes is
-  // squared to the sides it shows.
-  if (!axisParallel_) return;
-  corners.Square(v);
-  v[4].x = v[0].x;
-  v[4].y = v[0].y;
-  for (int i = 0; i < 5; ++i) points[i] = v[i];
 }
 
 void CUpdateObjRectPage::OnEditKey(int id) {

@@ -22,9 +22,8 @@ class CUpdateObjRectPage : public CPropertyPage {
 
   CUpdateObjRectPage();
   // Shows the sides (along the axes each the mean of the two corners that
-  // should agree, rounded to three decimals) and the read-outs. A rectangle
-  // along the axes is squared to them, the closing vertex made the first; a
-  // turned one is left as it is.
+  // should agree, rounded to three decimals) and the read-outs; the
+  // rectangle is left as it is.
   void LoadFromObject(CObjElement& element) override;
   // "%.3f" read-outs.
   static std::string PerimeterText(double left, double right, double top, double bottom);

@@ -102,7 +102,7 @@ CUpdateObjRulerBar::CUpdateObjRulerBar() : CPropertyPage(kDialogId, "Ruler", kPa
 }
 
 void CUpdateObjRulerBar::LoadFromObject(CObjElement& element) {
-  auto* ruler = element.GetObjectAs<CObjTextRuler>();
+  const auto* ruler = element.GetObjectAs<const CObjTextRuler>();
   if (ruler == nullptr) return;
   const RulerSettings& r = ruler->Ruler();
   graduations = r.units;

@@ -126,7 +126,7 @@ CUpdateObjVinPage::CUpdateObjVinPage()
 }
 
 void CUpdateObjVinPage::LoadFromObject(CObjElement& element) {
-  auto* text = element.GetObjectAs<CObjText>();
+  const auto* text = element.GetObjectAs<const CObjText>();
   if (text == nullptr) return;
   const TextSettings& s = text->Settings();
   code = text->GetText();
@@ -142,11 +142,11 @@ void CUpdateObjVinPage::LoadFromObject(CObjElement& element) {
   FixPositionOf(s.fixedCorner, fixIndex, fixText);
   starIndex = s.starMode >= 0 && s.starMode <= 2 ? s.starMode : 0;
   AnchorLabelsFor(radius, xLabel, yLabel);
-  if (auto* vin = element.GetObjectAs<CObjTextVin>()) zoom = vin->GetEnlarged();
+  if (const auto* vin = element.GetObjectAs<const CObjTextVin>()) zoom = vin->GetEnlarged();
 }
 
 bool CUpdateObjVinPage::LoadAdvancedValues(CObjElement& element) {
-  auto* text = element.GetObjectAs<CObjText>();
+  const auto* text = element.GetObjectAs<const CObjText>();
   if (text == nullptr) return false;
   code = text->GetText();
   SplitCode();

@@ -52,7 +52,7 @@ void CUpdatePolylinePage::OnInitDialog() {
 }
 
 void CUpdatePolylinePage::LoadFromObject(CObjElement& element) {
-  auto* poly = element.GetObjectAs<CObjPolyLine>();
+  const auto* poly = element.GetObjectAs<const CObjPolyLine>();
   if (poly == nullptr) return;
   vertexCount = poly->GetVertexCount();
   vertexNumber = poly->GetCurrentVertex();

@@ -165,7 +165,7 @@ double CUpdatePrintParameterPage::ZConstant(int exponent, double trans, double d
 }
 
 void CUpdatePrintParameterPage::LoadFromObject(CObjElement& element) {
-  auto* prop = element.GetObjectAs<CDrawProperity>();
+  const auto* prop = element.GetObjectAs<const CDrawProperity>();
   if (prop == nullptr) return;
   resetSpeed = prop->GetResetSpeed();
   penUpSpeed = prop->GetPenUpSpeed();

@@ -67,7 +67,7 @@ CUpdatePrintSetupPage::CUpdatePrintSetupPage()
 }
 
 void CUpdatePrintSetupPage::LoadFromObject(CObjElement& element) {
-  auto* prop = element.GetObjectAs<CDrawProperity>();
+  const auto* prop = element.GetObjectAs<const CDrawProperity>();
   if (prop == nullptr) return;
   continueTimes = static_cast<unsigned>(prop->GetContinuousCount());
   continueInterval = static_cast<unsigned>(prop->GetRestTime());

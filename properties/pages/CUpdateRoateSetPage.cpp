@@ -103,7 +103,7 @@ void CUpdateRoateSetPage::Enable(int id, bool on) {
 }
 
 void CUpdateRoateSetPage::LoadFromObject(CObjElement& element) {
-  auto* prop = element.GetObjectAs<CDrawProperity>();
+  const auto* prop = element.GetObjectAs<const CDrawProperity>();
   if (prop == nullptr) return;
   rotateMark = prop->IsRotateMark();
   rotateStyle = prop->IsThreeAxisRotate() ? 0 : 1;

@@ -66,7 +66,7 @@ CUpdateTextPage::CUpdateTextPage() : CPropertyPage(kDialogId, "Text", kPageCode,
 }
 
 void CUpdateTextPage::LoadFromObject(CObjElement& element) {
-  auto* object = element.GetObjectAs<CObjText>();
+  const auto* object = element.GetObjectAs<const CObjText>();
   if (object == nullptr) return;
   const TextSettings& s = object->Settings();
   text = object->GetText();

@@ -68,7 +68,7 @@ CUpdateTextTimePage::CUpdateTextTimePage() : CPropertyPage(kDialogId, "System da
 }
 
 void CUpdateTextTimePage::LoadFromObject(CObjElement& element) {
-  auto* text = element.GetObjectAs<CObjText>();
+  const auto* text = element.GetObjectAs<const CObjText>();
   if (text == nullptr) return;
   const TextSettings& s = text->Settings();
   x = s.position.x;
@@ -78,7 +78,7 @@ void CUpdateTextTimePage::LoadFromObject(CObjElement& element) {
   arcAngle = s.arcSize;
   fixedArcLength = s.arcArrangement;
   FixPositionOf(s.fixedCorner, fixIndex, fixText);
-  auto* date = element.GetObjectAs<CObjTextDate>();
+  const auto* date = element.GetObjectAs<const CObjTextDate>();
   if (date == nullptr) return;
   const auto& names = DateFormatNames();
   style = date->GetFormat() >= 0 && date->GetFormat() < static_cast<int>(names.size()) ? date->GetFormat() : 0;

@@ -96,7 +96,9 @@ TEST_F(GeometryPagesTest, LineLengthFollowsTheTypedValueUnderTheThreshold) {
   EXPECT_EQ(Posted(1003), std::vector<double>{8});
 }
 
-TEST_F(GeometryPagesTest, RectangleWhoseCornersAgreeIsSquaredToItsSidesAndShowsItsReadouts) {
+// Corners that agree to the third decimal show as the sides they agree on,
+// and are left where they are.
+TEST_F(GeometryPagesTest, RectangleWhoseCornersAgreeShowsTheirSidesAndKeepsThem) {
   CPointList list;
   for (CDoublePoint p : {CDoublePoint(9.9996, 20.0004), CDoublePoint(30.0001, 20), CDoublePoint(30, 5),
                          CDoublePoint(10.0004, 5.0001)})
@@ -104,10 +106,12 @@ TEST_F(GeometryPagesTest, RectangleWhoseCornersAgreeIsSquaredToItsSidesAndShowsI
   auto* rect = new CObjPolyLine(list, 1, 0);
   Show(OBJ_RECTANGLE, rect, "Rectangle");
   const CPointList& v = rect->GetPathData().points;
-  EXPECT_EQ(v[0].x, 10);
-  EXPECT_EQ(v[3].x, 10);
-  EXPECT_EQ(v[1].y, 20);
-  EXPECT_EQ(v[4].y, 20);
+  EXPECT_EQ(v[0].x, 9.9996);
+  EXPECT_EQ(v[3].x, 10.0004);
+  EXPECT_EQ(v[0].y, 20.0004);
+  EXPECT_EQ(v[4].y, 20.0004);
+  for (const auto& [edit, side] : {std::pair{"edit1014", "10"}, {"edit1015", "30"}, {"edit1016", "20"}, {"edit1017", "5"}})
+    EXPECT_EQ(Control<QLineEdit>(edit)->text(), QString(side)) << edit;
   EXPECT_EQ(Control<QLabel>("label1056")->text(), QString("70.000"));
   EXPECT_EQ(Control<QLabel>("label1057")->text(), QString("300.000"));
 }

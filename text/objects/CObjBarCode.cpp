@@ -276,8 +276,9 @@ void CObjBarCode::SetProperty(int key, const MrkValue& v) {
   switch (key) {
     case 90: if (f) SetModuleSize(v.f); break;
     case 91: if (f) code_.angle = v.f; break;
-    case 98: if (f) code_.textPosition.x = v.f; break;
-    case 99: if (f) code_.textPosition.y = v.f; break;
+    // A double: a file's float, an undo snapshot's number as it was.
+    case 98: if (std::isfinite(v.d)) code_.textPosition.x = v.d; break;
+    case 99: if (std::isfinite(v.d)) code_.textPosition.y = v.d; break;
     case 134: code_.dotOrder = v.i; break;
     case 135: code_.inputMode = v.i; break;
     case 136: code_.qrVersion = v.i; break;

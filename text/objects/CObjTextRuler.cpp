@@ -265,8 +265,8 @@ void CObjTextRuler::SetProperty(int key, const MrkValue& v) {
     case 158: r_.arcMode = v.i; break;
     case 159: r_.edge = v.i; break;
     case 160: r_.dir = v.i; break;
-    case 87: if (f) Settings().anchor.x = v.f; break;
-    case 88: if (f) Settings().anchor.y = v.f; break;
+    case 87: if (std::isfinite(v.d)) Settings().anchor.x = v.d; break;
+    case 88: if (std::isfinite(v.d)) Settings().anchor.y = v.d; break;
     case 89: if (f) r_.lineW = v.f; break;
     case 90: if (f) r_.rHeight = v.f; break;
     case 91: if (f) r_.sf = v.f; break;

@@ -3,10 +3,12 @@
 // written with as many decimals as it takes to read back exactly (Undo gives
 // back what was there, not what a project file keeps), followed by what
 // the project file has no key for (each ruler's start-end marks and one-way
-// switch, and for each text written from its values the block a project
-// save writes for it, so that a save after Undo writes the project's
-// decimals, not the snapshot's). The project reader stops at the file's end marker, so a snapshot
-// still reads as a project; the part after the marker is read here.
+// switch, for each text written from its values the block a project save
+// writes for it, so that a save after Undo writes the project's decimals, not
+// the snapshot's, each picture's dot size) or what reading changes (each
+// barcode's fixed input text). The project reader stops at the file's end
+// marker, so a snapshot still reads as a project; the part after the marker
+// is read here.
 #include <string>
 #include <string_view>
 

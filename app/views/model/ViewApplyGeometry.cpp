@@ -152,7 +152,11 @@ void CVendrikViewModel::OnUpdateObjRect(const PROPCHANGE& change) {
                             : id == kRight ? RectSide::Right
                             : id == kTop   ? RectSide::Top
                                            : RectSide::Bottom;
-      RectangleCorners(v).MoveSide(side, PropToDouble(change.value), v);
+      // A turn leaves the two corners of a side apart by a trace: the side
+      // typed squares the rectangle to its sides before it moves.
+      const RectangleCorners corners(v);
+      corners.Square(v);
+      corners.MoveSide(side, PropToDouble(change.value), v);
     }
     v[4].x = v[0].x;
     v[4].y = v[0].y;

@@ -32,7 +32,7 @@ bool ReadSnapshot(std::string_view bytes, CObjPtrArray& objects) {
   if (bytes.empty()) return false;
   CObjPtrArray read;
   std::vector<std::string> leftEmpty;
-  if (ReadMrkBytes(bytes, read, &leftEmpty) == 0) return false;
+  if (ReadMrkBytes(bytes, read, &leftEmpty, kMaxProjectPictureBytes, MrkNumbers::Exact) == 0) return false;
   const CObjElement* first = read.GetAt(0);
   if (first == nullptr || first->type != OBJ_PROPERITY) return false;
   RestoreUnsavedSettings(bytes, read);

@@ -399,14 +399,9 @@ TEST_F(LayoutWindowTest, FileChoosersShowEveryFormatTheirReadersTake) {
 }
 
 // A new layout of three objects, saved by File > Save under a name.
-class SavedLayoutTest : public LayoutWindowTest {
+class SavedLayoutTest : public ScriptedFilesLayoutTest {
  protected:
-  void TearDown() override {
-    LayoutWindowTest::TearDown();
-    platform::SetFileDialog(nullptr);
-  }
   std::string StartSaved(const std::string& name) {
-    platform::SetFileDialog(files_);
     StartWithNewLayout();
     DrawThree();
     const std::string path = folder_ + "/" + name;
@@ -414,7 +409,6 @@ class SavedLayoutTest : public LayoutWindowTest {
     Command(cmd::ID_FILE_SAVE);
     return path;
   }
-  std::shared_ptr<platform::ScriptedFileDialog> files_ = std::make_shared<platform::ScriptedFileDialog>();
 };
 
 // A save cut off (a power cut, kill -9) left its half-written temporary

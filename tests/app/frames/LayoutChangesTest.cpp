@@ -1,10 +1,10 @@
 // What the operator changes in the layout through the real window is what
 // the layout holds: every edit that moves, turns, copies, takes away or
 // reorders objects counts as a change that File > New asks about and is
-// taken back alone by one Undo, and showing an
-// object's pages never changes the object, nor does typing into a locked
-// machine parameter; what a page shows is what its object holds (a text's
-// height, a ruler's marks through copies and undo). Also the commands'
+// taken back alone by one Undo, and showing an object's pages never changes
+// the object (a turned rectangle's corners, a text's saved bytes), nor does
+// typing into a locked machine parameter; what a page shows is what its
+// object holds (a text's height, a ruler's marks through copies and undo). Also the commands'
 // dialogs and messages around it: refused page values, the dithering
 // values, a plot file that holds no drawing, a dot export that cannot be
 // written, settings files that cannot be written, numbers no float holds,
@@ -41,6 +41,7 @@
 #include "document/objects/CObjElement.h"
 #include "document/objects/CObjPolyLine.h"
 #include "document/params/CDrawProperity.h"
+#include "platform/Clock.h"
 #include "platform/FileDialog.h"
 #include "properties/link/CProperityView.h"
 #include "properties/sheet/CObjProperitySheet.h"
@@ -272,35 +273,133 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"HorizontalLineGivenAWidthOf0", Flat::HorizontalLine, "edit1000", "0", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A rectangle turned by 45 degrees shows its "Rectangle" page; selecting
-// something else and it again leaves its corners where they were.
-TEST_F(LayoutWindowTest, ShowingATurnedRectanglesPageKeepsItTurned) {
+// A layout window whose File > Save is answered with a name in the test's
+// folder.
+class SavingLayoutTest : public ScriptedFilesLayoutTest {
+ protected:
+  // File > Save; the first one under this name. The bytes written.
+  std::string Save(const std::string& name) {
+    const std::string path = folder_ + "/" + name;
+    if (Doc().GetPathName().empty()) files_->QueuePath(path);
+    Command(cmd::ID_FILE_SAVE);
+    return ReadAll(path);
+  }
+  // Selects the element by its row, then brings each of its pages to the front.
+  void ShowEveryPage(const CObjElement* element) {
+    ClickRow(RowOf(element));
+    CObjProperitySheet* sheet = Child()->PropertyPane()->View()->GetSheet();
+    for (int i = 0; i < sheet->count(); ++i) OpenPage(sheet->tabText(i));
+  }
+  std::string ShownText(const char* edit) const {
+    QWidget* page = Child()->PropertyPane()->View()->GetSheet()->currentWidget();
+    auto* shown = page != nullptr ? page->findChild<QLineEdit*>(edit) : nullptr;
+    return shown != nullptr ? shown->text().toStdString() : std::string("no ") + edit;
+  }
+};
+
+// Two rectangles, one upon the other, turned together: the one whose
+// "Rectangle" page is shown, then shown again after another object, keeps
+// the corners of the twin whose page is not, and shows the same sides each
+// time, also where the turn parts two corners of a side across a rounding
+// step of the third decimal (its sides on a half of it) and the page shows
+// their mean. File > Save writes what it wrote before the showing.
+class ShownRectangleTest : public SavingLayoutTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShownRectangleTest, KeepsItsCornersAndShowsTheSameSidesAgain) {
   StartWithNewLayout();
-  DrawTwoPoint(cmd::ID_ADD_RECTANGLE, Px(10, 5), Px(20, 12));
   DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, -15), Px(5, -10));
-  CObjElement* rect = Named("rectangle-1");
-  ASSERT_NE(rect, nullptr);
-  ClickRow(RowOf(rect));
-  AnswerNextDialog([](QDialog& d) { TypeIntoDialog(d, "edit1014", "45"); });
+  for (int i = 0; i < 2; ++i) {
+    DrawTwoPoint(cmd::ID_ADD_RECTANGLE, Px(-25, 5), Px(-11, 12));
+    ClickRow(RowOf(Doc().Objects().GetAt(Count() - 1)));
+    OpenPage("Rectangle");
+    const char* sides[][2] = {{"edit1014", "-25.4285"}, {"edit1015", "-11.1425"}, {"edit1016", "12"}, {"edit1017", "5"}};
+    for (const auto& [edit, value] : sides) TypeIntoPage(edit, value);
+  }
+  ASSERT_EQ(Count(), 4);
+  const CObjElement* twins[] = {Doc().Objects().GetAt(2), Doc().Objects().GetAt(3)};
+  const auto corners = [](const CObjElement* rect) {
+    std::vector<double> c;
+    const CPointList& v = rect->GetObjectAs<CObjPolyLine>()->GetPathData().points;
+    for (int i = 0; i < v.GetSize(); ++i) c.insert(c.end(), {v[i].x, v[i].y});
+    return c;
+  };
+  ClickRow(RowOf(twins[0]));
+  ClickRow(RowOf(twins[1]), Qt::ControlModifier);
+  AnswerNextDialog([](QDialog& d) { TypeIntoDialog(d, "edit1014", GetParam()); });
   Command(ID_ROTATE);
   ASSERT_EQ(DialogsAnswered(), 1);
-  const CPointList turned(rect->GetObjectAs<CObjPolyLine>()->GetPathData().points);
-  ASSERT_GT(std::fabs(turned[0].y - turned[1].y), 1) << "the rectangle is turned";
-  const std::string saved = FormatMrkFile(Doc().Objects(), {});
+  const std::vector<double> turned = corners(twins[0]);
+  ASSERT_NE(turned[0], -25.4285) << "turned";
+  EXPECT_EQ(corners(twins[1]), turned);
+  const std::string saved = Save("turned.mrk");
 
-  OpenPage("Rectangle");
-  ClickRow(RowOf(Named("line-1")));
-  ClickRow(RowOf(rect));
-  OpenPage("Rectangle");
-
-  const CPointList& now = rect->GetObjectAs<CObjPolyLine>()->GetPathData().points;
-  ASSERT_EQ(now.GetSize(), turned.GetSize());
-  for (int i = 0; i < now.GetSize(); ++i) {
-    EXPECT_EQ(now[i].x, turned[i].x) << i;
-    EXPECT_EQ(now[i].y, turned[i].y) << i;
+  for (const CObjElement* rect : twins) {
+    std::vector<std::string> shown;
+    for (int showing = 0; showing < 2; ++showing) {
+      ClickRow(RowOf(Named("line-1")));
+      ClickRow(RowOf(rect));
+      OpenPage("Rectangle");
+      std::string sides;
+      for (const char* edit : {"edit1014", "edit1015", "edit1016", "edit1017"}) sides += ShownText(edit) + " ";
+      shown.push_back(sides);
+    }
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(corners(rect), turned);
   }
-  EXPECT_EQ(FormatMrkFile(Doc().Objects(), {}), saved) << "what is saved is what the view shows";
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_EQ(Save("turned.mrk"), saved);
 }
+
+INSTANTIATE_TEST_SUITE_P(Turns, ShownRectangleTest, ::testing::Values("45", "90", "180"),
+                         [](const auto& info) { return std::string("By") + info.param; });
+
+// A text of any kind read from a project is saved with the bytes it was read
+// with until it changes: showing its pages is no change, though the file
+// holds a character height of more digits than the text keeps.
+struct TextTool {
+  const char* name;
+  int command;
+};
+
+void PrintTo(const TextTool& c, std::ostream* out) { *out << c.name; }
+
+class ShownTextPagesTest : public SavingLayoutTest, public ::testing::WithParamInterface<TextTool> {};
+
+TEST_P(ShownTextPagesTest, LeaveTheBytesItWasReadWith) {
+  auto clock = std::make_shared<platform::SimulatedClock>();
+  std::tm day{};
+  day.tm_year = 124;
+  day.tm_mon = 5;
+  day.tm_mday = 14;
+  clock->SetLocalTime(day);  // the date's text stays one
+  platform::SetClock(clock);
+  StartWithNewLayout();
+  Command(GetParam().command);
+  Click(Px(0, 0));
+  ASSERT_EQ(Count(), 2);
+  std::string file = Save("texts.mrk");
+  const std::string height = "\r\n63;\xd7\xd6\xb8\xdf\r\n";  // 63;字高
+  const std::size_t at = file.find(height);
+  ASSERT_NE(at, std::string::npos);
+  file.insert(file.find("\r\n", at + height.size()), "1");
+  const std::string path = Doc().GetPathName();
+  Command(cmd::ID_FILE_CLOSE);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+  files_->QueuePath(path);
+  Command(cmd::ID_FILE_OPEN);
+  ASSERT_EQ(Count(), 2);
+
+  ShowEveryPage(Doc().Objects().GetAt(1));
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_EQ(Save("texts.mrk"), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ShownTextPagesTest,
+                         ::testing::Values(TextTool{"Text", cmd::ID_ADD_TEXT}, TextTool{"Serial", cmd::ID_ADD_AUTO_TEXT},
+                                           TextTool{"Date", cmd::ID_ADD_SYSTEM_DATE}, TextTool{"Vin", cmd::ID_ADD_VIN},
+                                           TextTool{"Ruler", cmd::ID_ADD_RULER},
+                                           TextTool{"Barcode", cmd::ID_ADD_BARCODE}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A rectangle turned or mirrored shows its real sides, length and area on
 // its "Rectangle" page; a side typed there goes where it was typed, and the

@@ -55,6 +55,7 @@
 #include "document/mrk/MrkFile.h"
 #include "document/objects/CObjDotCollect.h"
 #include "document/objects/CObjElement.h"
+#include "document/objects/CObjImage.h"
 #include "document/objects/CObjLine.h"
 #include "document/objects/CObjPolyLine.h"
 #include "document/path/CPathData.h"
@@ -1206,16 +1207,8 @@ std::vector<std::string> NamesIn(const CObjPtrArray& objects) {
 }
 
 // Undo and Redo through the window's keys and menu states.
-class UndoTest : public LayoutWindowTest {
+class UndoTest : public ScriptedFilesLayoutTest {
  protected:
-  void SetUp() override {
-    LayoutWindowTest::SetUp();
-    platform::SetFileDialog(files_);
-  }
-  void TearDown() override {
-    LayoutWindowTest::TearDown();
-    platform::SetFileDialog(nullptr);
-  }
   std::vector<std::string> Names() const { return NamesIn(Doc().Objects()); }
   bool Enabled(int id) {
     app_->MainFrame()->UpdateCommandUI();
@@ -1227,8 +1220,6 @@ class UndoTest : public LayoutWindowTest {
     ReadMrkFile(path, read);
     return NamesIn(read);
   }
-
-  std::shared_ptr<platform::ScriptedFileDialog> files_ = std::make_shared<platform::ScriptedFileDialog>();
 };
 
 // How the layout window came to hold another project after an edit.
@@ -1532,8 +1523,12 @@ TEST_F(UndoTest, SnapshotsThatCannotBeWrittenBringBackNoStateLeftBehind) {
 // Undo and Redo of an unrelated change give back every value exactly as it
 // was, not as a project file keeps it: an arc ruler of sector radius 50
 // keeps its unit width 1 and its start angle, a line speed typed as 1.2345
-// stays 1.2345, a text height typed as 3.14159 stays. File > Save after them
-// writes the project's decimals, as before.
+// stays 1.2345, a text height typed as 3.14159 stays, a barcode's text
+// position typed as 21.0605 stays (a float would make it 21.0604992, shown
+// and saved as 21.060) and its fixed text stays empty (reading makes it the
+// code's content), a picture's dot width typed as 2.5 stays (the file has no
+// key for it). File > Save after them writes the project's
+// decimals, the very bytes it wrote before the change.
 TEST_F(UndoTest, UndoAndRedoGiveBackEveryValueExactly) {
   StartWithNewLayout();
   Command(cmd::ID_ADD_RULER);
@@ -1548,13 +1543,38 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryValueExactly) {
   ASSERT_EQ(Count(), 3);
   OpenPage("Font");
   TypeIntoPage("edit1014", "3.14159");
+  Command(cmd::ID_ADD_BARCODE);
+  Click(Px(30, 0));
+  ASSERT_EQ(Count(), 4);
+  OpenPage("Barcode");
+  TypeIntoPage("edit1021", "21.0605");
+  TypeIntoPage("edit1022", "-21.0605");
+  const auto shownText = [this] {
+    QWidget* page = Child()->PropertyPane()->View()->GetSheet()->currentWidget();
+    return page->findChild<QLineEdit*>("edit1021")->text().toStdString() + " " +
+           page->findChild<QLineEdit*>("edit1022")->text().toStdString();
+  };
+  const std::string shown = shownText();
+  ASSERT_EQ(shown, "21.061 -21.061");
+  platform_qt::InstallQtPictureDecoder();
+  files_->QueuePath(std::string(VENDRIK_TEST_DATA_DIR) + "/pictures/squares.bmp");
+  Command(kImportPicture);
+  ASSERT_EQ(Count(), 5);
+  OpenPage("Image");
+  TypeIntoPage("edit1169", "2.5");
+  const std::string project = folder_ + "/exact.mrk";
+  files_->QueuePath(project);
+  Command(cmd::ID_FILE_SAVE);
+  const std::string before = ReadAll(project);
   const auto values = [this] {
     const CObjElement* element = Doc().Objects().GetAt(1);
     const TextSettings& text = std::as_const(*Doc().Objects().GetAt(2)->GetObjectAs<CObjText>()).Settings();
     return std::tuple{std::as_const(*element->GetObjectAs<CObjTextRuler>()).Ruler(), element->lineSpeed,
-                      std::pair{text.charHeight, text.heightRatio}};
+                      std::pair{text.charHeight, text.heightRatio},
+                      Doc().Objects().GetAt(4)->GetObjectAs<CObjImage>()->GetDotWidth()};
   };
-  const auto [settings, speed, height] = values();
+  const auto [settings, speed, height, dotWidth] = values();
+  ASSERT_EQ(dotWidth, 2.5f);
   ASSERT_EQ(settings.ur, 50.0f);
   ASSERT_EQ(settings.lineW, 1.0f);
   ASSERT_EQ(speed, 1.2345f);
@@ -1562,7 +1582,8 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryValueExactly) {
   DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 30), Px(5, 30));
   for (int key : {Qt::Key_Z, Qt::Key_Y, Qt::Key_Z}) {
     Key(key, Qt::ControlModifier);
-    const auto [now, nowSpeed, nowHeight] = values();
+    const auto [now, nowSpeed, nowHeight, nowDotWidth] = values();
+    EXPECT_EQ(nowDotWidth, dotWidth);
     EXPECT_EQ(nowSpeed, speed);
     EXPECT_EQ(nowHeight, height);
     EXPECT_EQ(now.lineW, settings.lineW) << "unit width";
@@ -1573,10 +1594,13 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryValueExactly) {
     EXPECT_EQ(now.rHeight, settings.rHeight);
     EXPECT_EQ(now.textDis, settings.textDis);
   }
-  EXPECT_EQ(Count(), 3);
-  const std::string project = folder_ + "/exact.mrk";
-  files_->QueuePath(project);
+  ASSERT_EQ(Count(), 5);
+  ClickRow(RowOf(Doc().Objects().GetAt(3)));  // the objects read back
+  OpenPage("Barcode");
+  EXPECT_EQ(shownText(), shown);
+  EXPECT_EQ(Doc().Objects().GetAt(3)->GetObjectAs<const CObjBarCode>()->Code().fixedText, "") << "the fixed text as it was";
   Command(cmd::ID_FILE_SAVE);
+  EXPECT_EQ(ReadAll(project), before);
   std::ifstream saved(project, std::ios::binary);
   std::string line;
   int numbers = 0;

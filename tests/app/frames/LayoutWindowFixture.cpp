@@ -39,6 +39,16 @@ void LayoutWindowTest::TearDown() {
   FramesTest::TearDown();
 }
 
+void ScriptedFilesLayoutTest::SetUp() {
+  LayoutWindowTest::SetUp();
+  platform::SetFileDialog(files_);
+}
+
+void ScriptedFilesLayoutTest::TearDown() {
+  LayoutWindowTest::TearDown();
+  platform::SetFileDialog(nullptr);
+}
+
 void LayoutWindowTest::StartWithNewLayout(const QStringList& arguments) {
   ASSERT_TRUE(Start(arguments));
   CMainFrame* frame = app_->MainFrame();

@@ -6,9 +6,11 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/FileDialog.h"
 #include "tests/app/frames/FramesFixture.h"
 
 class CChildFrame;
@@ -101,4 +103,13 @@ class LayoutWindowTest : public FramesTest {
   std::function<void(QDialog&)> dialogAction_;
   bool dialogAwaited_ = false;
   int dialogsAnswered_ = 0;
+};
+
+// The same with the file dialog answered from files_ (names queued by the
+// test), as File > Save, Open and the imports ask it.
+class ScriptedFilesLayoutTest : public LayoutWindowTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::shared_ptr<platform::ScriptedFileDialog> files_ = std::make_shared<platform::ScriptedFileDialog>();
 };

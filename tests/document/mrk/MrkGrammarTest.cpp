@@ -118,5 +118,9 @@ TEST(MrkLines, ExactNumbersReadBackBitForBit) {
     EXPECT_EQ(value.find_first_of("eE"), std::string::npos) << value;
     EXPECT_EQ(MrkValue::Parse(key, value).d, c.value) << value;
     EXPECT_EQ(MrkValue::Parse(61, value).f, static_cast<float>(c.value)) << value;
+    // A float key of a project gives the float to a double field too; of a
+    // snapshot, the number as written.
+    EXPECT_EQ(MrkValue::Parse(98, value).d, static_cast<double>(static_cast<float>(c.value))) << value;
+    EXPECT_EQ(MrkValue::Parse(98, value, MrkNumbers::Exact).d, c.value) << value;
   }
 }
