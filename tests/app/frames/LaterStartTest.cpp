@@ -118,6 +118,11 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
   pid_t Pid() const { return pid_; }
+  // Stops it as a whole (SIGSTOP), and waits until it is stopped.
+  bool Stop() {
+    int status = 0;
+    return ::kill(pid_, SIGSTOP) == 0 && ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+  }
   // Whether it has ended (then its status is kept); does not wait.
   bool Ended() {
     if (!reaped_) reaped_ = ::waitpid(pid_, &status_, WNOHANG) == pid_;
@@ -290,7 +295,7 @@ TEST_F(LaterStartTest, AStoppedCopyIsEndedWhenItRunsTheProgramsFile) {
     // Up and answering (its own thread answers, whatever its window does).
     ASSERT_TRUE(WaitUntil([&] { return fs::symlink_status(runtime + "/vendrik.sock").type() == fs::file_type::socket; }));
     ASSERT_EQ(StartLater(""), RunningCopy::Claim::HandedOver);
-    ASSERT_EQ(::kill(first.Pid(), SIGSTOP), 0);
+    ASSERT_TRUE(first.Stop());
 
     app_ = std::make_unique<CVendrikApp>([&] {
       AppEnvironment env = Environment();
@@ -300,7 +305,7 @@ TEST_F(LaterStartTest, AStoppedCopyIsEndedWhenItRunsTheProgramsFile) {
     }());
     const bool started = app_->InitInstance({});
     if (sameFile) {
-      ASSERT_TRUE(started) << prompt_->Texts().front();
+      ASSERT_TRUE(started) << ::testing::PrintToString(prompt_->Texts());
       ASSERT_TRUE(WaitUntil([&] { return first.Ended(); }));
       EXPECT_TRUE(WIFSIGNALED(first.Status()));
       EXPECT_NE(app_->MainFrame(), nullptr);

@@ -177,6 +177,10 @@ class ChildProcess {
 
   bool Ready() const { return ready_; }
   pid_t Pid() const { return pid_; }
+  // Stops it as a whole (SIGSTOP), and waits until it is stopped.
+  bool Stop() {
+    return ::kill(pid_, SIGSTOP) == 0 && ::waitpid(pid_, &status_, WUNTRACED) == pid_ && WIFSTOPPED(status_);
+  }
   bool Alive() { return !reaped_ && ::waitpid(pid_, &status_, WNOHANG) == 0; }
   // Waits for its end; the signal that ended it, else 0.
   int EndingSignal() {
@@ -260,7 +264,7 @@ TEST_F(RunningCopyTest, AHungCopyIsEndedByTheKernelsNameForItAndTheStartTakesIts
     const std::string folder = MadeFolder(FreshFolder());
     ChildProcess hung(stopped ? "copy" : "mute", folder);
     ASSERT_TRUE(hung.Ready());
-    if (stopped) ASSERT_EQ(::kill(hung.Pid(), SIGSTOP), 0);
+    if (stopped) ASSERT_TRUE(hung.Stop());
     std::ofstream(folder + "/vendrik.lock") << other.Pid() << "\n";
 
     RunningCopy later(Options(folder, 50ms));
@@ -403,11 +407,11 @@ TEST_F(RunningCopyTest, APlantedOrOpenRuntimeFolderIsRefusedByName) {
 // start of another user.
 TEST_F(RunningCopyTest, NeitherEndTrustsAProcessOfAnotherUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "a process of another user needs root to make";
-  int pipe[2];
-  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
   {
     // The lock and the socket's file the user's, the listener another's.
     const std::string folder = MadeFolder(FreshFolder());
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -426,6 +430,7 @@ TEST_F(RunningCopyTest, NeitherEndTrustsAProcessOfAnotherUser) {
       [[maybe_unused]] const ssize_t n = ::write(pipe[1], &got, 1);
       ::_exit(0);
     }
+    ::close(pipe[1]);
     char byte = 0;
     ASSERT_EQ(::read(pipe[0], &byte, 1), 1);
     RunningCopy later(Options(folder));
@@ -434,6 +439,7 @@ TEST_F(RunningCopyTest, NeitherEndTrustsAProcessOfAnotherUser) {
               "Vendrik cannot use " + folder + "/vendrik.sock: the process listening on it is another user's.");
     ASSERT_EQ(::read(pipe[0], &byte, 1), 1);
     EXPECT_EQ(byte, 0) << "nothing was sent";
+    ::close(pipe[0]);
     ::waitpid(child, nullptr, 0);
   }
   {
@@ -445,30 +451,34 @@ TEST_F(RunningCopyTest, NeitherEndTrustsAProcessOfAnotherUser) {
     RunningCopy copy(options);
     ASSERT_EQ(copy.ClaimFor({}), RunningCopy::Claim::First);
     const std::string request = EncodeStartRequest(StartRequest{"/tmp/planted.mrk"});
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       if (::setresuid(0, kNobody, 0) != 0) ::_exit(1);
       ::setfsuid(0);
       const int fd = Connect(folder_);
-      if (fd < 0 || ::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) ::_exit(1);
+      if (fd < 0) ::_exit(1);
+      // The copy may have closed the connection already.
+      [[maybe_unused]] const ssize_t sent = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
       const char told = ClosedWithoutAnswer(fd) ? 'n' : 'a';
       [[maybe_unused]] const ssize_t n = ::write(pipe[1], &told, 1);
       ::_exit(0);
     }
+    ::close(pipe[1]);
     char told = 0;
-    ASSERT_EQ(::read(pipe[0], &told, 1), 1);
+    EXPECT_EQ(::read(pipe[0], &told, 1), 1);
     EXPECT_EQ(told, 'n') << "closed without an answer";
+    ::close(pipe[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     RunningCopy own(Options(folder_));
     EXPECT_EQ(own.ClaimFor(StartRequest{"/home/op/part.mrk"}), RunningCopy::Claim::HandedOver);
     ASSERT_TRUE(WaitUntil([&] { return !taken.Paths().empty(); }));
     EXPECT_EQ(taken.Paths(), std::vector<std::string>{"/home/op/part.mrk"});
   }
-  ::close(pipe[0]);
-  ::close(pipe[1]);
 }
 
 // Connections that bring no whole request do not hold the copy: each is
