@@ -333,7 +333,9 @@ TEST_F(LaterStartTest, ProjectsHandedOverDuringTheSaveQuestionAreAskedAboutOnce)
     std::function<void()> whileAsked;
   };
   std::vector<std::string> projects;
-  for (int i = 1; i <= 6; ++i) projects.push_back(CopyLayoutFixture("p" + std::to_string(i) + ".mrk"));
+  for (const char* name : {"p1.mrk", "p2.mrk", "p3.mrk", "p4.mrk", "p5.mrk", "p6.mrk"}) {
+    projects.push_back(CopyLayoutFixture(name));
+  }
   for (const int answer : {IDNO, IDCANCEL}) {
     SCOPED_TRACE(answer);
     auto prompt = std::make_shared<PromptThatWaits>();

@@ -215,8 +215,12 @@ TEST(RunningCopyChild, DISABLED_Runs) {
     copy = std::make_unique<RunningCopy>(Options(folder));
     ASSERT_EQ(copy->ClaimFor({}), RunningCopy::Claim::First);
   }
-  if (m == "mute" || m == "lock") ASSERT_GE(LockIn(folder), 0);
-  if (m == "mute" || m == "listen") ASSERT_GE(ListenIn(folder), 0);
+  if (m == "mute" || m == "lock") {
+    ASSERT_GE(LockIn(folder), 0);
+  }
+  if (m == "mute" || m == "listen") {
+    ASSERT_GE(ListenIn(folder), 0);
+  }
   ASSERT_EQ(::write(3, "r", 1), 1);
   for (;;) ::pause();
 }
@@ -264,7 +268,9 @@ TEST_F(RunningCopyTest, AHungCopyIsEndedByTheKernelsNameForItAndTheStartTakesIts
     const std::string folder = MadeFolder(FreshFolder());
     ChildProcess hung(stopped ? "copy" : "mute", folder);
     ASSERT_TRUE(hung.Ready());
-    if (stopped) ASSERT_TRUE(hung.Stop());
+    if (stopped) {
+      ASSERT_TRUE(hung.Stop());
+    }
     std::ofstream(folder + "/vendrik.lock") << other.Pid() << "\n";
 
     RunningCopy later(Options(folder, 50ms));
