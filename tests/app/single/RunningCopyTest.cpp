@@ -344,13 +344,13 @@ TEST_F(RunningCopyTest, APlantedOrOpenRuntimeFolderIsRefusedByName) {
   struct Case {
     const char* name;
     std::function<void(const std::string&)> plant;
-    std::string (*refused)(const std::string&);  // the path named
+    const char* refused;  // the path named, after the folder's
     const char* problem;
     bool copyRuns = false;  // the lock held, so that the start asks
   };
-  auto folder = [](const std::string& f) { return f; };
-  auto lock = [](const std::string& f) { return f + "/vendrik.lock"; };
-  auto socket = [](const std::string& f) { return f + "/vendrik.sock"; };
+  const char* folder = "";
+  const char* lock = "/vendrik.lock";
+  const char* socket = "/vendrik.sock";
   const bool root = ::geteuid() == 0;
   std::vector<Case> cases = {
       {"folder is a link", [&](const std::string& f) { fs::create_directory_symlink(victim, f); }, folder,
@@ -393,7 +393,7 @@ TEST_F(RunningCopyTest, APlantedOrOpenRuntimeFolderIsRefusedByName) {
     const int held = c.copyRuns ? LockIn(f) : -1;
     RunningCopy start(Options(f, 50ms));
     EXPECT_EQ(start.ClaimFor(StartRequest{"/home/op/secret.mrk"}), RunningCopy::Claim::Blocked);
-    EXPECT_EQ(start.Notice(), "Vendrik cannot use " + c.refused(f) + ": " + c.problem + ".");
+    EXPECT_EQ(start.Notice(), "Vendrik cannot use " + f + c.refused + ": " + c.problem + ".");
     if (held >= 0) ::close(held);
   }
   EXPECT_EQ(ReadFile(victim + "/notes.txt"), "the user's notes\n");
