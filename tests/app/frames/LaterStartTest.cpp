@@ -68,6 +68,7 @@ constexpr char kNotAnswering[] = "Vendrik is running already but does not answer
 RunningCopy::Claim StartLater(const std::string& project) {
   RunningCopyOptions options;
   options.folder = platform::DefaultRuntimeFolder();
+  options.answerWithin = 60s;  // a copy that answers does so at once, however loaded the machine
   return RunningCopy(options).ClaimFor(StartRequest{project});
 }
 
