@@ -21,7 +21,7 @@ namespace {
 constexpr int kConnectionTickMs = 50;
 // How often the socket file is looked for when nothing else happens.
 constexpr int kFileCheckMs = 1000;
-// After an accept that failed for want of descriptors or memory.
+// After an accept or a wait that failed for want of descriptors or memory.
 constexpr double kAcceptPauseMicros = 100000;
 constexpr int kBacklog = 16;
 
@@ -110,7 +110,11 @@ void CopyListener::Run() {
     const std::size_t first = fds.size();
     for (const Connection& c : connections_) fds.push_back({c.fd, POLLIN, 0});
     const int timeout = connections_.empty() ? kFileCheckMs : kConnectionTickMs;
-    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+    if (::poll(fds.data(), fds.size(), timeout) < 0) {
+      // Out of memory for the moment: look again after a pause, never give up.
+      if (errno != EINTR) platform::CurrentClock().SleepMicros(kAcceptPauseMicros);
+      continue;
+    }
     if (stop_.load()) break;
 
     std::vector<Connection> open;
