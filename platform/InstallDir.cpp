@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/AtomicFileWriter.h"
@@ -36,18 +35,6 @@ std::string XdgFolder(const char* overrideVar, const char* xdgVar, const char* h
   return EnsureFolder(folder);
 }
 
-// A folder of the user's own, made when missing: a real folder (no link),
-// owned by the user, and readable by nobody else afterwards.
-bool OwnPrivateFolder(const std::string& folder) {
-  if (folder.empty()) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
-  if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), st.st_mode & 0700) != 0) return false;
-  return true;
-}
-
 // Room for "/vendrik.sock" and more in a local socket's 108-byte address.
 constexpr std::size_t kMaxRuntimeFolderLength = 80;
 
@@ -66,20 +53,13 @@ std::string DefaultDataFolder() { return XdgFolder("VENDRIK_DATA_DIR", "XDG_DATA
 std::string DefaultConfigFolder() { return XdgFolder("VENDRIK_CONFIG_DIR", "XDG_CONFIG_HOME", "/.config/vendrik"); }
 
 std::string DefaultRuntimeFolder() {
+  // Chosen from the environment alone, never by what a folder turns out to
+  // be: two starts always meet in the same folder.
   const std::string own = EnvOr("VENDRIK_RUNTIME_DIR");
-  if (!own.empty()) {
-    OwnPrivateFolder(own);
-    return own;
-  }
+  if (!own.empty()) return own;
   const std::string xdg = EnvOr("XDG_RUNTIME_DIR");
-  if (!xdg.empty() && xdg.size() + 8 <= kMaxRuntimeFolderLength && OwnPrivateFolder(xdg + "/vendrik")) {
-    return xdg + "/vendrik";
-  }
-  const std::string temp = "/tmp/vendrik-" + std::to_string(::getuid());
-  if (OwnPrivateFolder(temp)) return temp;
-  const std::string config = DefaultConfigFolder() + "/run";
-  OwnPrivateFolder(config);
-  return config;
+  if (!xdg.empty() && xdg.size() + 8 <= kMaxRuntimeFolderLength) return xdg + "/vendrik";
+  return "/tmp/vendrik-" + std::to_string(::getuid());
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, int* error) {

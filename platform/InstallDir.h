@@ -22,9 +22,8 @@ std::string DefaultConfigFolder();
 // The user's runtime folder of the program, where the running copy keeps its
 // lock and its socket: $VENDRIK_RUNTIME_DIR, else $XDG_RUNTIME_DIR/vendrik,
 // else (no runtime folder set, or one whose socket path would be too long
-// for a local socket) /tmp/vendrik-<uid>, else the configuration folder's
-// "run". Created when missing, readable by the user only; a fallback folder
-// that is not the user's own (or a link) is not taken.
+// for a local socket) /tmp/vendrik-<uid>. Only named here: the running copy
+// makes it and checks it is the user's own (platform/PrivateFolder.h).
 std::string DefaultRuntimeFolder();
 
 // Writes bytes to path atomically (AtomicFileWriter): a reader sees the old

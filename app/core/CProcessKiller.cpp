@@ -1,48 +1,67 @@
 #include "app/core/CProcessKiller.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
+#include <string>
 
-namespace {
+CProcessKiller::CProcessKiller(int pid) : pid_(pid) {
+  if (pid <= 0) return;  // never a process group
+  fd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
 
-// readlink of /proc/<pid>/exe. A program file replaced while it runs (a new
-// build) reads as "<path> (deleted)"; that is still the same program.
-std::string ReadExeLink(const std::string& link) {
+CProcessKiller::~CProcessKiller() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool CProcessKiller::Signal(int signal) const {
+  return fd_ >= 0 && ::syscall(SYS_pidfd_send_signal, fd_, signal, nullptr, 0) == 0;
+}
+
+bool CProcessKiller::RunsProgram(const std::string& exePath) const {
+  if (fd_ < 0 || exePath.empty()) return false;
+  struct stat own {};
+  struct stat its {};
+  if (::stat(exePath.c_str(), &own) != 0) return false;
+  if (::stat(("/proc/" + std::to_string(pid_) + "/exe").c_str(), &its) != 0) return false;
+  if (own.st_dev != its.st_dev || own.st_ino != its.st_ino) return false;
+  // Still alive after the look: the id named this process all along.
+  return Signal(0);
+}
+
+bool CProcessKiller::TerminateProcessById() const { return Signal(SIGTERM); }
+
+bool CProcessKiller::Kill() const { return Signal(SIGKILL); }
+
+bool CProcessKiller::WaitGone(std::chrono::milliseconds within) const {
+  if (fd_ < 0) return true;
+  pollfd watch{fd_, POLLIN, 0};
+  const auto end = std::chrono::steady_clock::now() + within;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const int n = ::poll(&watch, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
+    if (n > 0) return true;  // readable once the process has ended
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+std::string OwnExecutablePath() {
   std::string buffer(PATH_MAX, '\0');
-  const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size() - 1);
+  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (n <= 0) return {};
   buffer.resize(static_cast<std::size_t>(n));
+  // A program file replaced while it runs (a new build) reads as
+  // "<path> (deleted)": the path is still the program's.
   static const std::string kDeleted = " (deleted)";
   if (buffer.size() > kDeleted.size() && buffer.compare(buffer.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0) {
     buffer.resize(buffer.size() - kDeleted.size());
   }
   return buffer;
 }
-
-}  // namespace
-
-std::string ProcProcessTable::ExecutablePath(int pid) {
-  return ReadExeLink("/proc/" + std::to_string(pid) + "/exe");
-}
-
-bool ProcProcessTable::Terminate(int pid) {
-  if (pid <= 0) return false;  // never a process group
-  return ::kill(pid, SIGTERM) == 0;
-}
-
-bool ProcProcessTable::Kill(int pid) {
-  if (pid <= 0) return false;
-  return ::kill(pid, SIGKILL) == 0;
-}
-
-std::string OwnExecutablePath() { return ReadExeLink("/proc/self/exe"); }
-
-int OwnProcessId() { return static_cast<int>(::getpid()); }
-
-std::string CProcessKiller::GetProcessPath(int pid) { return table_.ExecutablePath(pid); }
-
-bool CProcessKiller::TerminateProcessById(int pid) { return table_.Terminate(pid); }

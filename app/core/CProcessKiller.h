@@ -1,43 +1,38 @@
 #pragma once
 // Ends a copy of this program that holds the running copy's lock but does
-// not answer (app/single/RunningCopy.h): the executable of a process by its
-// id, and its end.
+// not answer (app/single/RunningCopy.h). It works through a handle of the
+// kernel's on the process (a pidfd), opened before anything about the
+// process is looked at: what is then read under its id is confirmed to be
+// about that same process, and a signal sent through the handle reaches it
+// or nothing, never another process that took its id since.
+#include <chrono>
 #include <string>
-
-struct ProcessEntry {
-  int pid = 0;
-  std::string exePath;  // empty when it cannot be read
-};
-
-// The process table the killer works on: /proc on Linux, a fake in tests.
-class ProcessTable {
- public:
-  virtual ~ProcessTable() = default;
-  // Path of one process's executable; empty when it cannot be read.
-  virtual std::string ExecutablePath(int pid) = 0;
-  virtual bool Terminate(int pid) = 0;
-  // Ends a process that did not end when told to (a stopped one does not
-  // take the request); by default the same request again.
-  virtual bool Kill(int pid) { return Terminate(pid); }
-};
-
-class ProcProcessTable : public ProcessTable {
- public:
-  std::string ExecutablePath(int pid) override;
-  bool Terminate(int pid) override;  // SIGTERM
-  bool Kill(int pid) override;       // SIGKILL
-};
-
-// The executable of the calling process, and its id.
-std::string OwnExecutablePath();
-int OwnProcessId();
 
 class CProcessKiller {
  public:
-  explicit CProcessKiller(ProcessTable& table) : table_(table) {}
-  std::string GetProcessPath(int pid);
-  bool TerminateProcessById(int pid);
+  // The handle of the process with this id (as this process sees ids).
+  explicit CProcessKiller(int pid);
+  ~CProcessKiller();
+  CProcessKiller(const CProcessKiller&) = delete;
+  CProcessKiller& operator=(const CProcessKiller&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // Whether the process runs the program file at exePath: that very file
+  // (device and inode), not one of the same name.
+  bool RunsProgram(const std::string& exePath) const;
+  // Asks it to end (SIGTERM); false when it is gone.
+  bool TerminateProcessById() const;
+  // Ends it outright (SIGKILL), when it does not end when asked.
+  bool Kill() const;
+  // True once it has ended; waits for that at most `within`.
+  bool WaitGone(std::chrono::milliseconds within) const;
 
  private:
-  ProcessTable& table_;
+  bool Signal(int signal) const;
+
+  int pid_ = 0;
+  int fd_ = -1;
 };
+
+// The file of the calling process's executable, read from its link.
+std::string OwnExecutablePath();

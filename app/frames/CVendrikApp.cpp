@@ -34,6 +34,7 @@
 #include "platform/FileDialog.h"
 #include "platform/InstallDir.h"
 #include "platform/Prompt.h"
+#include "platform_qt/UiThreadPost.h"
 #include "text/objects/ObjectClasses.h"
 
 namespace {
@@ -68,7 +69,8 @@ bool ReaderTakes(const std::string& path) {
 
 }  // namespace
 
-CVendrikApp::CVendrikApp(AppEnvironment environment) : env_(std::move(environment)) {
+CVendrikApp::CVendrikApp(AppEnvironment environment)
+    : env_(std::move(environment)), self_(std::make_shared<CVendrikApp*>(this)) {
   g_app = this;
   commands_.On(cmd::ID_APP_ABOUT, [this] { OnAppAbout(); });
   commands_.On(cmd::ID_FILE_NEW, [this] { OnFileNew(); });
@@ -81,6 +83,7 @@ CVendrikApp::CVendrikApp(AppEnvironment environment) : env_(std::move(environmen
 }
 
 CVendrikApp::~CVendrikApp() {
+  self_.reset();  // requests still on their way to the window find nobody
   // No later start is answered by a copy on its way out; the lock goes last.
   if (runningCopy_) runningCopy_->StopAnswering();
   shellOpenTimer_.reset();
@@ -170,20 +173,20 @@ std::string ShellProjectArgument(const QStringList& arguments) {
   return {};
 }
 
-ProcessTable& SystemProcessTable() {
-  static ProcProcessTable table;
-  return table;
-}
-
 }  // namespace
 
 bool CVendrikApp::ClaimRunningCopy(const QStringList& arguments) {
   RunningCopyOptions options;
   options.folder = env_.runtimeFolder.empty() ? platform::DefaultRuntimeFolder() : env_.runtimeFolder;
   if (env_.answerWithin.count() > 0) options.answerWithin = env_.answerWithin;
-  options.processes = env_.processes != nullptr ? env_.processes : &SystemProcessTable();
-  options.ownPid = env_.ownPid != 0 ? env_.ownPid : OwnProcessId();
-  options.ownExePath = env_.ownExePath.empty() ? OwnExecutablePath() : env_.ownExePath;
+  options.ownExePath = env_.ownExePath;
+  // Answered on the listener's thread; the window takes the request when it
+  // is next free to handle events.
+  options.onRequest = [self = std::weak_ptr<CVendrikApp*>(self_)](const StartRequest& request) {
+    platform_qt::PostToUiThread([self, request] {
+      if (const std::shared_ptr<CVendrikApp*> app = self.lock()) (*app)->OnLaterStart(request);
+    });
+  };
   runningCopy_ = std::make_unique<RunningCopy>(std::move(options));
   switch (runningCopy_->ClaimFor(StartRequest{ShellProjectArgument(arguments)})) {
     case RunningCopy::Claim::HandedOver:
@@ -200,7 +203,6 @@ bool CVendrikApp::ClaimRunningCopy(const QStringList& arguments) {
   shellOpenTimer_ = std::make_unique<QTimer>();
   shellOpenTimer_->setSingleShot(true);
   QObject::connect(shellOpenTimer_.get(), &QTimer::timeout, shellOpenTimer_.get(), [this] { RunShellOpens(); });
-  runningCopy_->SetRequestHandler([this](const StartRequest& request) { OnLaterStart(request); });
   if (QCoreApplication* qt = QCoreApplication::instance()) {
     // Once the program is quitting a later start waits for it to be gone.
     QObject::connect(qt, &QCoreApplication::aboutToQuit, shellOpenTimer_.get(), [this] {
@@ -212,8 +214,9 @@ bool CVendrikApp::ClaimRunningCopy(const QStringList& arguments) {
 
 void CVendrikApp::OnLaterStart(const StartRequest& request) {
   RaiseMainWindow();
-  if (!request.path.empty()) shellOpens_.push_back(request.path);
-  if (shellOpenTimer_ && !shellOpens_.empty()) shellOpenTimer_->start(0);
+  if (request.path.empty()) return;
+  shellOpen_ = request.path;  // the one chosen last
+  if (shellOpenTimer_) shellOpenTimer_->start(0);
 }
 
 void CVendrikApp::RaiseMainWindow() {
@@ -232,25 +235,45 @@ bool CVendrikApp::FreeToOpenFromShell() const {
 }
 
 void CVendrikApp::RunShellOpens() {
-  if (openingFromShell_) return;  // asked from inside the save question of the one before
-  while (!shellOpens_.empty()) {
-    if (!FreeToOpenFromShell()) {
-      shellOpenTimer_->start(kShellOpenRetry);
-      return;
-    }
-    const std::string path = shellOpens_.front();
-    shellOpens_.pop_front();
-    openingFromShell_ = true;
-    OpenFromShell(path);
-    openingFromShell_ = false;
-  }
-}
-
-void CVendrikApp::OpenFromShell(const std::string& path) {
-  if (!ReaderTakes(path)) {
-    platform::MessageBox("Failed to open document.");
+  if (openingFromShell_ || !shellOpen_) return;  // one open at a time
+  if (!FreeToOpenFromShell()) {
+    shellOpenTimer_->start(kShellOpenRetry);
     return;
   }
+  openingFromShell_ = true;
+  OpenFromShell();
+  openingFromShell_ = false;
+  // One handed over after the question was answered opens next.
+  if (shellOpen_) shellOpenTimer_->start(0);
+}
+
+namespace {
+
+// A project handed over that cannot be opened is told once: the reader
+// tells what is wrong with a file it refuses.
+bool ShellProjectReadable(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    platform::MessageBox("Failed to open document.");
+    return false;
+  }
+  CObjPtrArray probe;
+  return ReadMrkFile(path, probe) != 0;
+}
+
+}  // namespace
+
+void CVendrikApp::TakeTypedValue() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || !mainFrame_->isAncestorOf(focus)) return;
+  focus->clearFocus();  // the field reports its value as it does when left
+  // Each hop of the report (page, sheet, property view, layout view) is
+  // delivered in a round of its own.
+  for (int hop = 0; hop < 4; ++hop) QCoreApplication::sendPostedEvents();
+}
+
+void CVendrikApp::OpenFromShell() {
+  TakeTypedValue();
   // The layout window the operator worked in last, also while the main
   // window is not the active one (the operator is at the file manager).
   QMdiArea* mdi = mainFrame_->MdiArea();
@@ -260,10 +283,32 @@ void CVendrikApp::OpenFromShell(const std::string& path) {
     if (!history.isEmpty()) current = history.last();
   }
   auto* child = dynamic_cast<CChildFrame*>(current);
-  if (child != nullptr && child->LayoutView() != nullptr) {
-    child->LayoutView()->Model().OpenProjectFile(path);  // asks about the changes; the view lists what it read
+  CVendrikView* view = child != nullptr ? child->LayoutView() : nullptr;
+  std::string path = *shellOpen_;
+  if (!ShellProjectReadable(path)) {
+    if (shellOpen_ == path) shellOpen_.reset();
     return;
   }
+  if (view != nullptr) {
+    view->Model().EndConstruction();
+    if (!view->Model().AskSaveChanges()) {
+      shellOpen_.reset();  // the operator kept the layout
+      return;
+    }
+    // Projects handed over while the operator was asked: the latest opens,
+    // without a second question.
+    if (*shellOpen_ != path) {
+      path = *shellOpen_;
+      if (!ShellProjectReadable(path)) {
+        shellOpen_.reset();
+        return;
+      }
+    }
+    shellOpen_.reset();
+    view->Model().OnLoadMrkFile(path);  // the view lists what it read
+    return;
+  }
+  shellOpen_.reset();
   if (OpenDocumentFile(path) == nullptr) platform::MessageBox("Failed to open document.");
 }
 

@@ -3,7 +3,6 @@
 // templates and the main frame, and handles About and New.
 #include <QStringList>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,13 +21,12 @@ struct StartRequest;
 class CChildFrame;
 class CMainFrame;
 class CVendrikView;
-class ProcessTable;
 
 // What the start-up takes from the machine; tests replace each part.
 struct AppEnvironment {
-  ProcessTable* processes = nullptr;  // null: the system's process table (a hung copy is ended there)
-  std::string ownExePath;             // empty: this process's executable
-  int ownPid = 0;                     // 0: this process
+  // The program's file, registered for ".mrk" files; a hung copy is ended
+  // only when it runs this very file. Empty: this process's executable.
+  std::string ownExePath;
   // Where the running copy keeps its lock and socket; empty: the user's
   // runtime folder (platform::DefaultRuntimeFolder).
   std::string runtimeFolder;
@@ -61,9 +59,10 @@ class CVendrikApp {
   bool HandedToRunningCopy() const { return handedOver_; }
   // A later start handed its request to this copy: the main window comes to
   // the front, and the project (if any) opens as soon as the copy is free.
+  // Of the projects handed over meanwhile, the latest opens.
   void OnLaterStart(const StartRequest& request);
-  // Projects of later starts not opened yet.
-  std::size_t PendingShellOpens() const { return shellOpens_.size(); }
+  // Projects of later starts not opened yet (the latest only is kept).
+  std::size_t PendingShellOpens() const { return shellOpen_ ? 1 : 0; }
 
   static CVendrikApp* Instance();
   CMainFrame* MainFrame() const { return mainFrame_.get(); }
@@ -106,9 +105,14 @@ class CVendrikApp {
   bool FreeToOpenFromShell() const;
   void RunShellOpens();
   // The current layout reads the project as open by message does, once the
-  // operator was asked about its changes; without a layout window it opens
-  // in a new one, as from the command line.
-  void OpenFromShell(const std::string& path);
+  // operator was asked about its changes (once, however many projects come
+  // while asked: the latest opens); without a layout window it opens in a
+  // new one, as from the command line.
+  void OpenFromShell();
+  // A value typed into a property page and not yet confirmed is taken, as
+  // leaving its field takes it, and reaches the layout before the project
+  // replaces it.
+  void TakeTypedValue();
   bool ProcessShellCommand(const QStringList& arguments);
   void LoadStdProfileSettings();
   void SaveRecentFiles() const;
@@ -117,7 +121,10 @@ class CVendrikApp {
   std::unique_ptr<RunningCopy> runningCopy_;
   bool handedOver_ = false;
   bool started_ = false;
-  std::deque<std::string> shellOpens_;
+  std::optional<std::string> shellOpen_;
+  // Calls the answering thread posts check it: they may arrive after the
+  // application object is gone.
+  std::shared_ptr<CVendrikApp*> self_;
   std::unique_ptr<QTimer> shellOpenTimer_;
   bool openingFromShell_ = false;
   CMultiDocTemplate layoutTemplate_;

@@ -1,41 +1,87 @@
 #include "app/single/RunningCopy.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <QDataStream>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QObject>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "app/core/CProcessKiller.h"
+#include "app/single/CopyListener.h"
+#include "platform/PrivateFolder.h"
 
 namespace {
 
-// The request: this text, then the project's path (QDataStream strings). The
-// answer: the two bytes "OK".
-constexpr char kRequestTag[] = "Vendrik start 1";
-constexpr char kTakenAnswer[] = "OK";
-constexpr qint64 kMaxRequestBytes = 1 << 20;
+constexpr char kNotAnswering[] = "Vendrik is running already but does not answer.";
 // Between two looks at a copy that is starting up (no socket yet) or going.
 constexpr std::chrono::milliseconds kRetryPause{10};
+// A killed process is gone at once, unless the kernel holds it in a wait.
+constexpr std::chrono::seconds kGoneAfterKill{10};
 
 int MillisLeft(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return static_cast<int>(std::max<std::int64_t>(0, left.count()));
 }
 
+class SocketFd {
+ public:
+  SocketFd() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
+  ~SocketFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SocketFd(const SocketFd&) = delete;
+  SocketFd& operator=(const SocketFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Waits for the socket to be ready for `events`; false when the deadline
+// passed first.
+bool Await(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+  pollfd watch{fd, events, 0};
+  for (;;) {
+    const int n = ::poll(&watch, 1, MillisLeft(deadline));
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+// The process holding the exclusive lock on the open file, as the kernel's
+// table of locks names it; 0 when none does or it is not visible from here.
+int FlockHolder(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return 0;
+  char file[64];
+  std::snprintf(file, sizeof file, "%02x:%02x:%lu", ::major(st.st_dev), ::minor(st.st_dev),
+                static_cast<unsigned long>(st.st_ino));
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, where;
+    fields >> number >> kind;
+    if (kind == "->") continue;  // one waiting for the lock
+    fields >> mode >> access >> pid >> where;
+    if (kind == "FLOCK" && access == "WRITE" && where == file) return std::atoi(pid.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 RunningCopy::RunningCopy(RunningCopyOptions options) : options_(std::move(options)) {
-  if (options_.ownPid == 0) options_.ownPid = OwnProcessId();
-  if (options_.ownExePath.empty()) options_.ownExePath = OwnExecutablePath();
+  if (options_.ownExePath.empty()) options_.ownExePath = "/proc/self/exe";
 }
 
 RunningCopy::~RunningCopy() {
@@ -45,44 +91,48 @@ RunningCopy::~RunningCopy() {
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-std::string RunningCopy::LockPath() const { return options_.folder + "/vendrik.lock"; }
+std::string RunningCopy::LockPath() const {
+  return (folder_ ? folder_->Path() : options_.folder) + "/" + kCopyLockName;
+}
 
-std::string RunningCopy::SocketPath() const { return options_.folder + "/vendrik.sock"; }
+std::string RunningCopy::SocketPath() const {
+  return (folder_ ? folder_->Path() : options_.folder) + "/" + kCopySocketName;
+}
 
 bool RunningCopy::TryLock() { return lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0; }
 
+RunningCopy::Claim RunningCopy::Refuse(const std::string& path, const std::string& problem) {
+  notice_ = "Vendrik cannot use " + path + ": " + problem + ".";
+  return Claim::Blocked;
+}
+
 RunningCopy::Claim RunningCopy::ClaimFor(const StartRequest& request) {
   if (first_) return Claim::First;
+  folder_ = std::make_unique<platform::PrivateFolder>(options_.folder);
+  if (!folder_->IsOpen()) return Refuse(folder_->Path(), folder_->Problem());
   // The lock file stays for good: removing it would let a start that still
   // holds it open lock a file nobody else sees.
-  lockFd_ = ::open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lockFd_ < 0) {
-    // Without a usable runtime folder no copy can be found, and none is ended.
-    std::fprintf(stderr, "vendrik: cannot open %s: the program runs without looking for a running copy\n",
-                 LockPath().c_str());
-    first_ = true;
-    return Claim::First;
-  }
+  std::string problem;
+  lockFd_ = folder_->OpenOwnFile(kCopyLockName, problem);
+  if (lockFd_ < 0) return Refuse(LockPath(), problem);
   const auto deadline = std::chrono::steady_clock::now() + options_.answerWithin;
   for (;;) {
-    if (TryLock()) {
-      BecomeFirst();
-      return Claim::First;
-    }
+    if (TryLock()) return BecomeFirst();
     // A copy holds the lock: it runs (a lock goes with its process).
-    const Answer answer = Ask(request, deadline);
-    if (answer == Answer::Taken) return Claim::HandedOver;
-    if (answer == Answer::Refused) {
-      notice_ = "Vendrik is running already.";
-      return Claim::Blocked;
+    const Reply reply = Ask(request, deadline);
+    switch (reply.answer) {
+      case Answer::Taken: return Claim::HandedOver;
+      case Answer::Refused: notice_ = "Vendrik is running already."; return Claim::Blocked;
+      case Answer::Untrusted: return Refuse(SocketPath(), reply.problem);
+      // It took the connection and did not answer: hung.
+      case Answer::NoAnswer: return EndHungCopy(reply.peerPid);
+      case Answer::NotListening: break;
     }
-    // Its socket takes the request but nobody answers: hung.
-    if (answer == Answer::NoAnswer) return EndHungCopy();
     if (MillisLeft(deadline) == 0) {
       // Holding the lock and not listening all along: a copy whose socket
       // failed, or one on its way out that may still be writing. It works,
       // or will be gone: never ended.
-      notice_ = "Vendrik is running already but does not answer.";
+      notice_ = kNotAnswering;
       return Claim::Blocked;
     }
     // Not listening: the copy is starting up, or going. Look again.
@@ -90,150 +140,80 @@ RunningCopy::Claim RunningCopy::ClaimFor(const StartRequest& request) {
   }
 }
 
-RunningCopy::Claim RunningCopy::EndHungCopy() {
-  // The copy named in the lock is ended, when it is one of this program and
-  // not this start.
-  const int pid = HolderPid();
-  if (options_.processes == nullptr || pid <= 0 || pid == options_.ownPid) {
-    notice_ = "Vendrik is running already but does not answer.";
+RunningCopy::Claim RunningCopy::EndHungCopy(int peerPid) {
+  notice_ = kNotAnswering;
+  if (peerPid <= 0 || peerPid == static_cast<int>(::getpid())) return Claim::Blocked;
+  // The handle first, then the looks: the process that took the connection
+  // must be the one holding the lock and run this program's file.
+  const CProcessKiller copy(peerPid);
+  if (!copy.IsOpen() || FlockHolder(lockFd_) != peerPid || !copy.RunsProgram(options_.ownExePath)) {
     return Claim::Blocked;
   }
-  CProcessKiller killer(*options_.processes);
-  if (!IsThisProgram(killer.GetProcessPath(pid))) {
-    notice_ = "Vendrik is running already but does not answer.";
-    return Claim::Blocked;
-  }
-  if (killer.TerminateProcessById(pid)) endedPid_ = pid;
+  if (!copy.TerminateProcessById()) return Claim::Blocked;
+  endedPid_ = peerPid;
   // Told to end, the copy has half the answer time to be gone; one that is
-  // still there (a stopped one does not take the request) is killed
-  // outright, and gets the other half.
-  const auto half = options_.answerWithin / 2;
-  const auto told = std::chrono::steady_clock::now();
-  bool killed = false;
-  for (;;) {
-    if (TryLock()) {
-      BecomeFirst();
-      return Claim::First;
-    }
-    const auto waited = std::chrono::steady_clock::now() - told;
-    if (!killed && waited >= half) {
-      killed = true;
-      // Only the copy told to end, should another have taken the lock since.
-      if (HolderPid() == pid && IsThisProgram(killer.GetProcessPath(pid)) && options_.processes->Kill(pid))
-        endedPid_ = pid;
-      continue;  // its lock is looked at once more, however late the kill came
-    }
-    if (waited >= options_.answerWithin) break;
-    std::this_thread::sleep_for(kRetryPause);
+  // still there (a stopped one does not take the request) is killed.
+  if (!copy.WaitGone(options_.answerWithin / 2)) {
+    copy.Kill();
+    copy.WaitGone(kGoneAfterKill);
   }
+  // Its lock went with it: a process's files are closed before it counts
+  // as ended.
+  if (TryLock()) return BecomeFirst();
   notice_ = "Vendrik is running already but does not answer, and it could not be ended.";
   return Claim::Blocked;
 }
 
-void RunningCopy::BecomeFirst() {
+RunningCopy::Claim RunningCopy::BecomeFirst() {
+  listener_ = std::make_unique<CopyListener>(*folder_, options_.onRequest);
+  std::string problem;
+  if (!listener_->Start(problem)) {
+    listener_.reset();
+    return Refuse(SocketPath(), problem);
+  }
   first_ = true;
-  const std::string pid = std::to_string(options_.ownPid) + "\n";
-  if (::ftruncate(lockFd_, 0) != 0 || ::pwrite(lockFd_, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-    std::fprintf(stderr, "vendrik: cannot write %s\n", LockPath().c_str());
-  }
-  server_ = std::make_unique<QLocalServer>();
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  // Holding the lock, any socket file there is stale: its copy is gone.
-  const QString path = QString::fromStdString(SocketPath());
-  QLocalServer::removeServer(path);
-  if (!server_->listen(path)) {
-    std::fprintf(stderr, "vendrik: cannot listen on %s: %s\n", SocketPath().c_str(),
-                 server_->errorString().toLocal8Bit().constData());
-    return;
-  }
-  QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) Serve(socket);
-  });
+  return Claim::First;
 }
 
-void RunningCopy::Serve(QLocalSocket* socket) {
-  QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-  auto read = [this, socket] {
-    QDataStream in(socket);
-    in.setVersion(QDataStream::Qt_6_0);
-    in.startTransaction();
-    QString tag, path;
-    in >> tag >> path;
-    if (!in.commitTransaction()) {
-      if (socket->bytesAvailable() > kMaxRequestBytes) socket->abort();
-      return;
-    }
-    if (tag != QLatin1String(kRequestTag)) {
-      socket->abort();
-      return;
-    }
-    socket->write(kTakenAnswer, 2);
-    socket->flush();
-    socket->disconnectFromServer();
-    if (handler_) handler_(StartRequest{path.toStdString()});
-  };
-  QObject::connect(socket, &QLocalSocket::readyRead, socket, read);
-  if (socket->bytesAvailable() > 0) read();
-}
+void RunningCopy::StopAnswering() { listener_.reset(); }
 
-void RunningCopy::SetRequestHandler(std::function<void(const StartRequest&)> handler) { handler_ = std::move(handler); }
+RunningCopy::Reply RunningCopy::Ask(const StartRequest& request, SteadyTime deadline) {
+  bool absent = false;
+  const std::string problem = folder_->CheckOwnSocket(kCopySocketName, absent);
+  if (absent) return {};
+  if (!problem.empty()) return {Answer::Untrusted, 0, problem};
+  const SocketFd socket;
+  if (socket.get() < 0) return {};
+  const sockaddr_un address = CopySocketAddress(folder_->Fd());
+  // Refused or missing: nobody listens (starting up, or going). A full
+  // queue: a copy that takes no connections now, asked again.
+  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+  const std::optional<PeerIdentity> peer = PeerOf(socket.get());
+  if (!peer) return {};
+  // The project's path goes to no one but a process of this user.
+  if (peer->uid != ::geteuid()) return {Answer::Untrusted, 0, "the process listening on it is another user's"};
+  const Reply noAnswer{Answer::NoAnswer, static_cast<int>(peer->pid), {}};
 
-void RunningCopy::StopAnswering() {
-  if (!server_) return;
-  server_->close();  // removes the socket file
-  server_.reset();
-}
-
-RunningCopy::Answer RunningCopy::Ask(const StartRequest& request, SteadyTime deadline) {
-  QLocalSocket socket;
-  socket.connectToServer(QString::fromStdString(SocketPath()));
-  if (!socket.waitForConnected(MillisLeft(deadline))) {
-    const QLocalSocket::LocalSocketError error = socket.error();
-    const bool absent = error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
-    return absent ? Answer::NotListening : Answer::NoAnswer;
+  const std::string bytes = EncodeStartRequest(request);
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    if (!Await(socket.get(), POLLOUT, deadline)) return noAnswer;
+    const ssize_t n = ::send(socket.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n < 0) return {};  // closed on this start: the copy is going
+    sent += static_cast<std::size_t>(n);
   }
-  QByteArray bytes;
-  {
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << QString::fromLatin1(kRequestTag) << QString::fromStdString(request.path);
-  }
-  socket.write(bytes);
-  while (socket.bytesToWrite() > 0) {
-    if (!socket.waitForBytesWritten(MillisLeft(deadline))) {
-      return socket.state() == QLocalSocket::ConnectedState ? Answer::NoAnswer : Answer::NotListening;
-    }
-  }
-  QByteArray answer;
+  std::string answer;
   while (answer.size() < 2) {
-    if (socket.bytesAvailable() > 0) {
-      answer += socket.readAll();
-      continue;
-    }
-    if (socket.state() != QLocalSocket::ConnectedState) break;
-    if (!socket.waitForReadyRead(MillisLeft(deadline))) {
-      answer += socket.readAll();
-      if (answer.size() < 2 && socket.state() == QLocalSocket::ConnectedState) return Answer::NoAnswer;
-      break;
-    }
+    if (!Await(socket.get(), POLLIN, deadline)) return noAnswer;
+    char buffer[16];
+    const ssize_t n = ::read(socket.get(), buffer, sizeof buffer);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<std::size_t>(n));
   }
-  if (answer.size() >= 2) return answer.startsWith(kTakenAnswer) ? Answer::Taken : Answer::Refused;
+  if (answer.size() >= 2) return {answer.compare(0, 2, kTakenAnswer) == 0 ? Answer::Taken : Answer::Refused, 0, {}};
   // Closed on this start without a word: the copy stopped answering (it is
   // going); a word cut short is an answer all the same.
-  return answer.isEmpty() ? Answer::NotListening : Answer::Refused;
-}
-
-int RunningCopy::HolderPid() const {
-  char text[32] = {};
-  const ssize_t n = ::pread(lockFd_, text, sizeof text - 1, 0);
-  if (n <= 0) return 0;
-  return std::atoi(text);
-}
-
-bool RunningCopy::IsThisProgram(const std::string& exePath) const {
-  // Another build of the program (an install beside a build folder) is the
-  // program too: its copies share the lock. A process of another name under
-  // that id is not ended.
-  if (exePath.empty() || options_.ownExePath.empty()) return false;
-  return std::filesystem::path(exePath).filename() == std::filesystem::path(options_.ownExePath).filename();
+  return {answer.empty() ? Answer::NotListening : Answer::Refused, 0, {}};
 }

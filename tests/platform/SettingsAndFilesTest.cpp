@@ -210,45 +210,32 @@ TEST(InstallDir, DataAndConfigFoldersComeFromTheEnvironmentAndExist) {
   EXPECT_TRUE(fs::is_directory(platform::DefaultConfigFolder()));
 }
 
-// The running copy's folder: the test's own (set for every test program),
-// else the user's runtime folder, else one of the user's own under /tmp; it
-// is made readable by the user only.
-TEST(InstallDir, RuntimeFolderIsTheUsersOwnAndPrivate) {
+// The running copy's folder is named by the environment alone: the test's
+// own (set for every test program), else the user's runtime folder, else one
+// under /tmp, whatever the folders turn out to be (a start that took another
+// folder when one failed could run beside a copy). Nothing is made here.
+TEST(InstallDir, RuntimeFolderIsNamedByTheEnvironmentAlone) {
   const std::string saved = std::getenv("VENDRIK_RUNTIME_DIR") ? std::getenv("VENDRIK_RUNTIME_DIR") : "";
   const char* xdgSaved = std::getenv("XDG_RUNTIME_DIR");
   const std::string xdgBefore = xdgSaved ? xdgSaved : "";
   ASSERT_FALSE(saved.empty()) << "every test program has a runtime folder of its own";
   EXPECT_EQ(platform::DefaultRuntimeFolder(), saved);
-  EXPECT_TRUE(fs::is_directory(saved));
 
   const std::string xdg = saved + "/xdg";
-  fs::create_directories(xdg);
   ::unsetenv("VENDRIK_RUNTIME_DIR");
   ::setenv("XDG_RUNTIME_DIR", xdg.c_str(), 1);
-  const std::string chosen = platform::DefaultRuntimeFolder();
-  EXPECT_EQ(chosen, xdg + "/vendrik");
-  struct stat st {};
-  ASSERT_EQ(::stat(chosen.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  // Made open by hand, it is closed again.
-  ::chmod(chosen.c_str(), 0755);
-  platform::DefaultRuntimeFolder();
-  ASSERT_EQ(::stat(chosen.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(platform::DefaultRuntimeFolder(), xdg + "/vendrik");
+  EXPECT_FALSE(fs::exists(xdg + "/vendrik"));
 
   // A runtime folder too deep for a local socket's address is passed over.
-  const std::string deep = xdg + "/" + std::string(100, 'd');
-  fs::create_directories(deep);
-  ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
-  const std::string fallback = platform::DefaultRuntimeFolder();
-  EXPECT_NE(fallback.rfind(deep, 0), 0u) << fallback;
-  EXPECT_LT((fallback + "/vendrik.sock").size(), 108u);
-  EXPECT_TRUE(fs::is_directory(fallback));
+  const std::string own = "/tmp/vendrik-" + std::to_string(::getuid());
+  ::setenv("XDG_RUNTIME_DIR", (xdg + "/" + std::string(100, 'd')).c_str(), 1);
+  EXPECT_EQ(platform::DefaultRuntimeFolder(), own);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(platform::DefaultRuntimeFolder(), own);
 
   ::setenv("VENDRIK_RUNTIME_DIR", saved.c_str(), 1);
   if (xdgSaved) ::setenv("XDG_RUNTIME_DIR", xdgBefore.c_str(), 1);
-  else ::unsetenv("XDG_RUNTIME_DIR");
-  fs::remove_all(xdg);
 }
 
 TEST(WriteFileAtomic, ReplacesWholeFileAndKeepsItsMode) {

@@ -84,7 +84,6 @@ void FramesTest::SetUp() {
   locks_ = std::make_shared<platform::ScriptedKeyboardLocks>();
   platform::SetKeyboardLocks(locks_);
   platform::SetClock(std::make_shared<platform::SteadyClock>());
-  processes_ = std::make_unique<LoggingProcessTable>(log_);
   // Fonts found missing in an earlier test are told again in this one.
   SetFontNotices(std::make_shared<MissingFontNotices>());
 }
@@ -96,9 +95,7 @@ void FramesTest::TearDown() {
 
 AppEnvironment FramesTest::Environment() {
   AppEnvironment env;
-  env.processes = processes_.get();
   env.ownExePath = "/opt/vendrik/bin/vendrik";
-  env.ownPid = 1000;
   env.portBoard = [this] { return std::make_shared<LoggingBoard>(log_); };
   env.screen = ScreenMetrics{1600, 1200, 400.0, 300.0};
   env.runner = [this](const std::vector<std::string>& argv) {

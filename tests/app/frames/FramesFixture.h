@@ -1,6 +1,6 @@
 #pragma once
 // A started application on the offscreen platform with everything outside
-// injected: process table, port board, screen, xdg tools, settings and
+// injected: port board, screen, xdg tools, settings and
 // folders of its own for every test.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/core/CProcessKiller.h"
 #include "app/frames/CVendrikApp.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/Messages.h"
@@ -24,27 +23,6 @@ void PumpQt();
 // Handles events, and deletes what was given up, as the program's event loop
 // does, until done() holds or the bound (for events, never a timing) passes.
 bool PumpQtUntil(const std::function<bool()>& done, std::chrono::seconds bound = std::chrono::seconds(150));
-
-class LoggingProcessTable : public ProcessTable {
- public:
-  explicit LoggingProcessTable(std::vector<std::string>& log) : log_(log) {}
-  std::string ExecutablePath(int pid) override {
-    for (const ProcessEntry& p : processes) {
-      if (p.pid == pid) return p.exePath;
-    }
-    return {};
-  }
-  bool Terminate(int pid) override {
-    log_.push_back("end " + std::to_string(pid));
-    if (onTerminate) onTerminate(pid);
-    return true;
-  }
-  std::vector<ProcessEntry> processes;
-  std::function<void(int)> onTerminate;  // what ending the process does (a test's copy lets go of its lock)
-
- private:
-  std::vector<std::string>& log_;
-};
 
 class FramesTest : public ::testing::Test {
  protected:
@@ -60,7 +38,6 @@ class FramesTest : public ::testing::Test {
 
   std::string folder_;  // the installation folder
   std::vector<std::string> log_;
-  std::unique_ptr<LoggingProcessTable> processes_;
   std::shared_ptr<platform::SettingsStore> settings_;
   std::shared_ptr<platform::ScriptedPrompt> prompt_;
   std::shared_ptr<platform::ScriptedKeyboardLocks> locks_;  // all unknown until a test sets them

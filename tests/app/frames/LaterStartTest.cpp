@@ -1,14 +1,15 @@
 // A later start of the program while a copy runs: the copy that runs is
-// asked, never ended while it answers. It comes to the front and opens the
-// later start's project the way a project from the shell opens, with the
-// save question for a changed layout, but only once it is free: not in the
-// middle of a job, a dialog or a wait of the window thread. Only a copy that
-// does not answer is ended.
+// asked, and answers on a thread of its own, so it is never ended while it
+// works, even while its window thread is busy. It comes to the front and
+// opens the later start's project the way a project from the shell opens,
+// with the save question for a changed layout, but only once it is free:
+// not in the middle of a job, a dialog or a wait of the window thread. Only
+// a copy that does not answer at all is ended.
 //
-// The later starts here are a start's first step on a thread of its own
-// while this thread answers as the program's window thread does, and, for
-// the operator's own path, the program itself started as a second process
-// while this one marks on the simulated board.
+// The later starts here are a start's first step on this thread, answered
+// by the copy's own thread, and, for the operator's own path, the program
+// itself started as a second process: against this copy while it marks or
+// while its window thread is blocked, and as a first copy that is stopped.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,15 +19,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QEventLoop>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
-#include <atomic>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/core/CommandIds.h"
@@ -34,13 +37,18 @@
 #include "app/frames/CChildFrame.h"
 #include "app/frames/CMainFrame.h"
 #include "app/single/RunningCopy.h"
+#include "app/views/CProperityPane.h"
 #include "app/views/CVendrikView.h"
 #include "document/doc/CVendrikDoc.h"
 #include "document/geometry/SharedState.h"
+#include "document/mrk/MrkFile.h"
+#include "document/objects/CObjElement.h"
 #include "marking/controller/CMarkControlWnd.h"
 #include "platform/Clock.h"
 #include "platform/InstallDir.h"
 #include "platform_qt/QtPumpHook.h"
+#include "properties/link/CProperityView.h"
+#include "properties/sheet/CObjProperitySheet.h"
 #include "tests/app/frames/BoardJobFixture.h"
 #include "tests/app/frames/FramesFixture.h"
 #include "tests/support/WaitFor.h"
@@ -54,43 +62,83 @@ namespace {
 
 constexpr char kSaveQuestion[] = "Mark data is repared !,Save data?";
 
-// A later start's first step, on a thread of its own, in the runtime folder
-// the started program uses.
-class LaterStart {
+constexpr char kNotAnswering[] = "Vendrik is running already but does not answer.";
+
+// A later start's first step in the runtime folder the started program uses.
+RunningCopy::Claim StartLater(const std::string& project) {
+  RunningCopyOptions options;
+  options.folder = platform::DefaultRuntimeFolder();
+  options.answerWithin = 60s;  // a copy that answers does so at once, however loaded the machine
+  return RunningCopy(options).ClaimFor(StartRequest{project});
+}
+
+// The program as the operator starts it: build/app/vendrik, on the offscreen
+// platform, in this test's runtime folder, with settings and data folders
+// of its own and no board of its own; `runs`: it is to be the running copy.
+pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& home, bool runs) {
+  const std::string program = std::string(VENDRIK_BINARY_DIR) + "/app/vendrik";
+  std::vector<std::string> args{program};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("VENDRIK_CONFIG_DIR=", 0) == 0 || entry.rfind("VENDRIK_DATA_DIR=", 0) == 0 ||
+        entry.rfind("VENDRIK_SERIAL_DEVICE=", 0) == 0 ||
+        (runs && (entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0))) {
+      continue;
+    }
+    env.push_back(entry);
+  }
+  if (runs) {
+    // A program that gets as far registers itself for project files: here.
+    env.push_back("XDG_DATA_HOME=" + home + "/share");
+    env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+  }
+  env.push_back("VENDRIK_CONFIG_DIR=" + home + "/config");
+  env.push_back("VENDRIK_DATA_DIR=" + home + "/data");
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
+  return pid;
+}
+
+// A program started by a test: killed and reaped when the test is done with it.
+class Program {
  public:
-  explicit LaterStart(std::string project, std::chrono::milliseconds answerWithin = 60s) {
-    thread_ = std::thread([this, project, answerWithin] {
-      QEventLoop loop;  // the thread's event dispatcher, as the program's start has one
-      RunningCopyOptions options;
-      options.folder = platform::DefaultRuntimeFolder();
-      options.answerWithin = answerWithin;
-      options.ownPid = 7001;
-      options.ownExePath = "/opt/vendrik/bin/vendrik";
-      RunningCopy copy(options);
-      claim_ = static_cast<int>(copy.ClaimFor(StartRequest{project}));
-    });
+  Program(const std::vector<std::string>& arguments, const std::string& home, bool runs = false)
+      : pid_(StartProgram(arguments, home, runs)) {}
+  ~Program() {
+    if (pid_ <= 0 || reaped_) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
   }
-  ~LaterStart() { Join(); }
-  bool Done() const { return claim_.load() >= 0; }
-  void Join() {
-    if (thread_.joinable()) thread_.join();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  pid_t Pid() const { return pid_; }
+  // Stops it as a whole (SIGSTOP), and waits until it is stopped.
+  bool Stop() {
+    int status = 0;
+    return ::kill(pid_, SIGSTOP) == 0 && ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
   }
-  RunningCopy::Claim Result() const { return static_cast<RunningCopy::Claim>(claim_.load()); }
+  // Whether it has ended (then its status is kept); does not wait.
+  bool Ended() {
+    if (!reaped_) reaped_ = ::waitpid(pid_, &status_, WNOHANG) == pid_;
+    return reaped_;
+  }
+  int Status() const { return status_; }
 
  private:
-  std::thread thread_;
-  std::atomic<int> claim_{-1};
+  pid_t pid_;
+  bool reaped_ = false;
+  int status_ = 0;
 };
 
 class LaterStartTest : public FramesTest {
  protected:
-  // A later start with the project while this thread handles events.
-  RunningCopy::Claim StartLater(const std::string& project) {
-    LaterStart later(project);
-    EXPECT_TRUE(PumpQtUntil([&] { return later.Done(); }));
-    later.Join();
-    return later.Result();
-  }
   // The layout window (also while the main window is not the active one).
   CChildFrame* Layout() const {
     const auto windows = app_->MainFrame()->MdiArea()->subWindowList();
@@ -120,6 +168,7 @@ TEST_F(LaterStartTest, ItsProjectOpensInTheLayoutOnceTheOperatorWasAskedAboutThe
   frame->showMinimized();
   prompt_->QueueAnswer(IDNO);
   EXPECT_EQ(StartLater(project), RunningCopy::Claim::HandedOver);
+  PumpQt();
   EXPECT_FALSE(frame->isMinimized());
   ASSERT_TRUE(PumpQtUntil([&] { return LayoutPath() == project; }));
   EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{kSaveQuestion});
@@ -144,45 +193,44 @@ TEST_F(LaterStartTest, WithoutALayoutWindowTheProjectOpensInANewOne) {
   }));
 }
 
-// A dialog is open: the project waits until it is closed.
-TEST_F(LaterStartTest, AProjectHandedOverWhileADialogIsOpenWaitsForItToClose) {
-  const std::string project = CopyLayoutFixture("part.mrk");
+// A dialog is open: the projects handed over meanwhile wait until it is
+// closed, and the latest of them opens.
+TEST_F(LaterStartTest, ProjectsHandedOverWhileADialogIsOpenWaitForItToCloseAndTheLatestOpens) {
+  const std::string first = CopyLayoutFixture("first.mrk");
+  const std::string latest = CopyLayoutFixture("latest.mrk");
   ASSERT_TRUE(Start());
   bool pendingInDialog = false;
   bool dialogDone = false;
   QTimer::singleShot(0, [&] {
     QDialog dialog(app_->MainFrame());
-    LaterStart later(project);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
-      if (!later.Done() || app_->PendingShellOpens() != 1) return;
-      pendingInDialog = LayoutPath().empty();
+    QTimer::singleShot(0, &dialog, [&] {
+      EXPECT_EQ(StartLater(first), RunningCopy::Claim::HandedOver);
+      EXPECT_EQ(StartLater(latest), RunningCopy::Claim::HandedOver);
+      PumpQt();
+      pendingInDialog = LayoutPath().empty() && app_->PendingShellOpens() == 1;
       dialog.reject();
     });
-    poll.start(1);
     dialog.exec();
-    later.Join();
     dialogDone = true;
   });
   ASSERT_TRUE(PumpQtUntil([&] { return dialogDone; }));
   EXPECT_TRUE(pendingInDialog);
-  ASSERT_TRUE(PumpQtUntil([&] { return LayoutPath() == project; }));
+  ASSERT_TRUE(PumpQtUntil([&] { return LayoutPath() == latest; }));
+  EXPECT_EQ(app_->PendingShellOpens(), 0u);
+  EXPECT_TRUE(prompt_->Texts().empty());
 }
 
 // The window thread waits for the head (a busy wait that handles events): the
-// request is answered in the wait, the project opens after it.
+// request arrives in the wait, the project opens after it.
 TEST_F(LaterStartTest, AProjectHandedOverDuringAWaitOfTheWindowThreadOpensAfterIt) {
   const std::string project = CopyLayoutFixture("part.mrk");
   ASSERT_TRUE(Start());
   platform_qt::InstallQtPumpHook();
-  {
-    LaterStart later(project);
-    ASSERT_TRUE(WaitUntil([&] {
-      platform::PumpEvents();
-      return later.Done() && app_->PendingShellOpens() == 1;
-    }));
-    EXPECT_EQ(later.Result(), RunningCopy::Claim::HandedOver);
-  }
+  EXPECT_EQ(StartLater(project), RunningCopy::Claim::HandedOver);
+  ASSERT_TRUE(WaitUntil([&] {
+    platform::PumpEvents();
+    return app_->PendingShellOpens() == 1;
+  }));
   EXPECT_EQ(LayoutPath(), "");
   platform::SetPumpHook(nullptr);
   ASSERT_TRUE(PumpQtUntil([&] { return LayoutPath() == project; }));
@@ -192,125 +240,199 @@ TEST_F(LaterStartTest, AProjectHandedOverDuringAWaitOfTheWindowThreadOpensAfterI
 // nothing registered; a project named relative to its folder reaches the
 // copy as a full path.
 TEST_F(LaterStartTest, AStartWhoseProjectARunningCopyTookEndsWithoutAWindow) {
+  std::mutex mutex;
   std::vector<std::string> taken;
-  std::atomic<bool> claimed{false}, stop{false};
-  std::thread first([&] {
-    QEventLoop loop;
-    RunningCopyOptions options;
-    options.folder = platform::DefaultRuntimeFolder();
-    options.ownPid = 4001;
-    RunningCopy copy(options);
-    copy.SetRequestHandler([&](const StartRequest& r) { taken.push_back(r.path); });
-    copy.ClaimFor({});
-    claimed = true;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (stop) loop.quit();
-    });
-    poll.start(2);
-    loop.exec();
-  });
-  ASSERT_TRUE(WaitUntil([&] { return claimed.load(); }));
+  RunningCopyOptions options;
+  options.folder = platform::DefaultRuntimeFolder();
+  options.onRequest = [&](const StartRequest& r) {
+    std::lock_guard lock(mutex);
+    taken.push_back(r.path);
+  };
+  RunningCopy copy(options);
+  ASSERT_EQ(copy.ClaimFor({}), RunningCopy::Claim::First);
   const QString before = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(folder_));
   const bool started = Start({"part.mrk"});
   QDir::setCurrent(before);
-  stop = true;
-  first.join();
   EXPECT_FALSE(started);
   EXPECT_TRUE(app_->HandedToRunningCopy());
   EXPECT_EQ(app_->MainFrame(), nullptr);
   EXPECT_TRUE(log_.empty()) << log_.front();
   EXPECT_TRUE(prompt_->Texts().empty());
+  std::lock_guard lock(mutex);
   EXPECT_EQ(taken, std::vector<std::string>{(fs::canonical(folder_) / "part.mrk").string()});
 }
 
-// The copy that runs is hung. It is ended, and the start
-// runs in its place.
-TEST_F(LaterStartTest, AHungCopyIsEndedAndTheStartRunsInItsPlace) {
-  RunningCopyOptions options;
-  options.folder = platform::DefaultRuntimeFolder();
-  options.ownPid = 4242;
-  auto hung = std::make_unique<RunningCopy>(options);  // on this thread: it cannot answer
-  ASSERT_EQ(hung->ClaimFor({}), RunningCopy::Claim::First);
-  processes_->processes = {{4242, "/opt/vendrik/bin/vendrik"}};
-  processes_->onTerminate = [&](int) { hung.reset(); };
-  app_ = std::make_unique<CVendrikApp>([this] {
+// A runtime folder that others may enter is not used: the start tells the
+// operator which folder, writes nothing there and ends.
+TEST_F(LaterStartTest, ARuntimeFolderOpenToOthersStopsTheStartByName) {
+  const std::string open = folder_ + "/run";
+  fs::create_directories(open);
+  fs::permissions(open, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all);
+  app_ = std::make_unique<CVendrikApp>([&] {
     AppEnvironment env = Environment();
-    env.answerWithin = 50ms;
-    return env;
-  }());
-  ASSERT_TRUE(app_->InitInstance({}));
-  ASSERT_FALSE(log_.empty());
-  EXPECT_EQ(log_.front(), "end 4242");
-  EXPECT_NE(app_->MainFrame(), nullptr);
-  // And it answers the next start itself.
-  EXPECT_EQ(StartLater(""), RunningCopy::Claim::HandedOver);
-}
-
-// A copy that does not answer and is not this program under the id of its
-// lock is not ended; the start tells so and ends.
-TEST_F(LaterStartTest, ACopyThatCannotBeEndedStopsTheStartWithANotice) {
-  RunningCopyOptions options;
-  options.folder = platform::DefaultRuntimeFolder();
-  options.ownPid = 4242;
-  RunningCopy hung(options);
-  ASSERT_EQ(hung.ClaimFor({}), RunningCopy::Claim::First);
-  processes_->processes = {{4242, "/usr/bin/something-else"}};
-  app_ = std::make_unique<CVendrikApp>([this] {
-    AppEnvironment env = Environment();
-    env.answerWithin = 20ms;
+    env.runtimeFolder = open;
     return env;
   }());
   EXPECT_FALSE(app_->InitInstance({}));
   EXPECT_FALSE(app_->HandedToRunningCopy());
   EXPECT_EQ(app_->MainFrame(), nullptr);
-  EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{"Vendrik is running already but does not answer."});
-  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{"Vendrik cannot use " + open + ": other users may enter it."});
+  EXPECT_TRUE(fs::is_empty(open));
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
+// The program that runs first is stopped as a whole (SIGSTOP): it does not
+// answer, so a start ends it and runs in its place; but only when it runs
+// the program's own file. Otherwise the start tells so and ends.
+TEST_F(LaterStartTest, AStoppedCopyIsEndedWhenItRunsTheProgramsFile) {
+  const std::string program = std::string(VENDRIK_BINARY_DIR) + "/app/vendrik";
+  const std::string runtime = platform::DefaultRuntimeFolder();
+  for (const bool sameFile : {true, false}) {
+    SCOPED_TRACE(sameFile ? "the program's file" : "another file");
+    fs::remove(runtime + "/vendrik.sock");  // a killed copy's
+    Program first({}, folder_ + (sameFile ? "/first" : "/other"), true);
+    ASSERT_GT(first.Pid(), 0);
+    // Up and answering (its own thread answers, whatever its window does).
+    ASSERT_TRUE(WaitUntil([&] { return fs::symlink_status(runtime + "/vendrik.sock").type() == fs::file_type::socket; }));
+    ASSERT_EQ(StartLater(""), RunningCopy::Claim::HandedOver);
+    ASSERT_TRUE(first.Stop());
+
+    app_ = std::make_unique<CVendrikApp>([&] {
+      AppEnvironment env = Environment();
+      env.answerWithin = 50ms;
+      env.ownExePath = sameFile ? program : "/bin/sh";
+      return env;
+    }());
+    const bool started = app_->InitInstance({});
+    if (sameFile) {
+      ASSERT_TRUE(started) << ::testing::PrintToString(prompt_->Texts());
+      ASSERT_TRUE(WaitUntil([&] { return first.Ended(); }));
+      EXPECT_TRUE(WIFSIGNALED(first.Status()));
+      EXPECT_NE(app_->MainFrame(), nullptr);
+      EXPECT_EQ(StartLater(""), RunningCopy::Claim::HandedOver) << "the start answers in its place";
+    } else {
+      EXPECT_FALSE(started);
+      EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{kNotAnswering});
+      EXPECT_EQ(app_->MainFrame(), nullptr);
+      EXPECT_FALSE(first.Ended());
+    }
+    Stop();
+  }
+}
+
+// The operator answers the save question only after more projects came
+// (double-clicked meanwhile): one question for them all, and the latest of
+// them opens; when the operator keeps the layout, none does.
+TEST_F(LaterStartTest, ProjectsHandedOverDuringTheSaveQuestionAreAskedAboutOnce) {
+  class PromptThatWaits : public platform::ScriptedPrompt {
+   public:
+    int Ask(const platform::PromptRequest& request) override {
+      if (std::function<void()> act = std::exchange(whileAsked, {})) act();
+      return ScriptedPrompt::Ask(request);
+    }
+    std::function<void()> whileAsked;
+  };
+  std::vector<std::string> projects;
+  for (const char* name : {"p1.mrk", "p2.mrk", "p3.mrk", "p4.mrk", "p5.mrk", "p6.mrk"}) {
+    projects.push_back(CopyLayoutFixture(name));
+  }
+  for (const int answer : {IDNO, IDCANCEL}) {
+    SCOPED_TRACE(answer);
+    auto prompt = std::make_shared<PromptThatWaits>();
+    prompt_ = prompt;
+    platform::SetPrompt(prompt_);
+    ASSERT_TRUE(Start());
+    Layout()->Document()->SetSavedState(1);
+    prompt->whileAsked = [&] {
+      for (std::size_t i = 1; i < projects.size(); ++i) EXPECT_EQ(StartLater(projects[i]), RunningCopy::Claim::HandedOver);
+      PumpQt();
+    };
+    prompt->QueueAnswer(answer);
+    EXPECT_EQ(StartLater(projects[0]), RunningCopy::Claim::HandedOver);
+    ASSERT_TRUE(PumpQtUntil([&] { return app_->PendingShellOpens() == 0 && !prompt->Texts().empty(); }));
+    PumpQt();
+    EXPECT_EQ(prompt->Texts(), std::vector<std::string>{kSaveQuestion});
+    EXPECT_EQ(LayoutPath(), answer == IDNO ? projects.back() : std::string());
+    Stop();
+  }
+}
+
+// A project handed over that cannot be opened is told once: what the reader
+// says of a file that is no project, or that the document cannot be opened
+// when the file is gone.
+TEST_F(LaterStartTest, AProjectThatCannotBeOpenedIsToldOnce) {
+  const std::string broken = folder_ + "/broken.mrk";
+  std::ofstream(broken, std::ios::binary) << "not a project\r\n";
+  ASSERT_TRUE(Start());
+  for (const auto& [path, told] : {std::pair<std::string, std::string>{broken, kMrkNotProjectText},
+                                   {folder_ + "/gone.mrk", "Failed to open document."}}) {
+    SCOPED_TRACE(path);
+    prompt_->Clear();
+    EXPECT_EQ(StartLater(path), RunningCopy::Claim::HandedOver);
+    ASSERT_TRUE(PumpQtUntil([&] { return app_->PendingShellOpens() == 0 && !prompt_->Texts().empty(); }));
+    PumpQt();
+    EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{told});
+    EXPECT_EQ(LayoutPath(), "");
+  }
+}
+
+// The program is started a second time with a project while this copy's
+// window thread is blocked (it handles no events at all, as in a long save
+// or a wait for a child program): its own thread answers, the second start
+// ends without a fault, this copy lives and opens the project once its
+// window thread is free again.
+TEST_F(LaterStartTest, ASecondProgramIsAnsweredWhileTheWindowThreadIsBlocked) {
+  const std::string project = CopyLayoutFixture("part.mrk");
+  ASSERT_TRUE(Start());
+  Layout()->Document()->SetSavedState(1);
+  prompt_->QueueAnswer(IDNO);
+  Program second({project}, folder_ + "/second");
+  ASSERT_GT(second.Pid(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return second.Ended(); }));  // no event handled meanwhile
+  ASSERT_TRUE(WIFEXITED(second.Status())) << "ended by signal " << WTERMSIG(second.Status());
+  EXPECT_EQ(WEXITSTATUS(second.Status()), 0);
+  EXPECT_EQ(LayoutPath(), "");
+  ASSERT_TRUE(PumpQtUntil([&] { return LayoutPath() == project; }));
+  EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{kSaveQuestion});
 }
 
 namespace {
 
-// The program as the operator starts it: build/app/vendrik, on the offscreen
-// platform, in this test's runtime folder, with settings and data folders of
-// its own and no board of its own.
-pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& home) {
-  const std::string program = std::string(VENDRIK_BINARY_DIR) + "/app/vendrik";
-  std::vector<std::string> args{program};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("VENDRIK_CONFIG_DIR=", 0) == 0 || entry.rfind("VENDRIK_DATA_DIR=", 0) == 0 ||
-        entry.rfind("VENDRIK_SERIAL_DEVICE=", 0) == 0) {
-      continue;
-    }
-    env.push_back(entry);
-  }
-  env.push_back("VENDRIK_CONFIG_DIR=" + home + "/config");
-  env.push_back("VENDRIK_DATA_DIR=" + home + "/data");
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
-  return pid;
+class LaterStartLayoutTest : public LayoutWindowTest {};
+
+}  // namespace
+
+// The operator typed a new name on the Name page without pressing Enter
+// when a project is handed over: the name is taken, as leaving the field
+// takes it, so the save question covers it and the saved layout has it.
+TEST_F(LaterStartLayoutTest, ANameTypedWithoutEnterIsTakenBeforeAHandedOverProjectOpens) {
+  const std::string part = CopyLayoutFixture("part.mrk");
+  const std::string next = CopyLayoutFixture("next.mrk");
+  StartWithNewLayout({QString::fromStdString(part)});
+  ASSERT_EQ(Doc().GetSavedState(), 0);
+  ClickRow(RowOf(Named("Line-2")));
+  OpenPage("Name");
+  CObjProperitySheet* sheet = Child()->PropertyPane()->View()->GetSheet();
+  auto* edit = sheet->currentWidget()->findChild<QLineEdit*>("edit1000");
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "typed-name");
+  prompt_->QueueAnswer(IDYES);
+  EXPECT_EQ(StartLater(next), RunningCopy::Claim::HandedOver);
+  ASSERT_TRUE(PumpQtUntil([&] { return Doc().GetPathName() == next; }));
+  EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{kSaveQuestion});
+  CObjPtrArray saved;
+  ASSERT_NE(ReadMrkFile(part, saved), 0);
+  bool named = false;
+  for (int i = 0; i < saved.GetSize(); ++i) named = named || saved.GetAt(i)->name == "typed-name";
+  EXPECT_TRUE(named);
 }
 
-class LaterStartMarkingTest : public BoardJobTest {
- protected:
-  void TearDown() override {
-    if (second_ > 0 && ::waitpid(second_, nullptr, WNOHANG) == 0) {
-      ::kill(second_, SIGKILL);
-      ::waitpid(second_, nullptr, 0);
-    }
-    BoardJobTest::TearDown();
-  }
+namespace {
 
-  pid_t second_ = 0;
-};
+class LaterStartMarkingTest : public BoardJobTest {};
 
 }  // namespace
 
@@ -342,13 +464,11 @@ TEST_F(LaterStartMarkingTest, ASecondProgramWithAProjectLeavesTheJobAndTheProjec
   const std::size_t movesHeld = board_.Moves().size();
   const int repliesHeld = board_.RepliesSent();
 
-  second_ = StartProgram({project}, folder_ + "/second");
-  ASSERT_GT(second_, 0);
-  int status = -1;
-  ASSERT_TRUE(PumpQtUntil([&] { return ::waitpid(second_, &status, WNOHANG) == second_; }));
-  second_ = 0;
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the second start ends without a fault";
+  Program second({project}, folder_ + "/second");
+  ASSERT_GT(second.Pid(), 0);
+  ASSERT_TRUE(PumpQtUntil([&] { return second.Ended(); }));
+  ASSERT_TRUE(WIFEXITED(second.Status())) << "ended by signal " << WTERMSIG(second.Status());
+  EXPECT_EQ(WEXITSTATUS(second.Status()), 0) << "the second start ends without a fault";
 
   // This copy still marks: the job waits for the board where it was, its
   // layout is the one being marked, and nothing was asked.

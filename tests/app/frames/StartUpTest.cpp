@@ -36,13 +36,6 @@ class NoCounterClock : public platform::SteadyClock {
 }  // namespace
 
 TEST_F(FramesTest, StartUpRunsInOrderAndOpensOneEmptyLayout) {
-  // A process of the program's file that holds no running copy's lock (none
-  // answers in this runtime folder) is not ended: a start ends no copy that
-  // works.
-  processes_->processes = {{1000, "/opt/vendrik/bin/vendrik"},
-                           {77, "/opt/vendrik/bin/vendrik"},
-                           {78, "/opt/vendrik/bin/vendrik-boardsim"},
-                           {79, "/usr/bin/ctest"}};
   ASSERT_TRUE(Start());
   EXPECT_EQ(log_, (std::vector<std::string>{"port", "xdg-mime", "xdg-desktop-menu", "xdg-mime"}));
   EXPECT_TRUE(prompt_->Texts().empty());
