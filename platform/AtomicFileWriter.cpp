@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/FileAttributes.h"
+#include "platform/UniqueFd.h"
 
 namespace platform {
 namespace {
@@ -72,18 +73,6 @@ bool FollowLinks(std::filesystem::path& path) {
   return false;
 }
 
-class FdCloser {
- public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -196,7 +185,7 @@ bool AtomicFileWriter::RewriteInPlace(int dirFd, const char* data, std::size_t s
   touched = false;
   const int fd = ::openat(dirFd, baseName_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Fail(errno);
-  FdCloser closeFile(fd);
+  const UniqueFd closeFile(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return Fail(errno);
   if (!S_ISREG(st.st_mode)) return Fail(EINVAL);
@@ -230,7 +219,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   if (baseName_.empty()) return Fail(EISDIR);
   const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return Fail(errno);
-  FdCloser closeDir(dirFd);
+  const UniqueFd closeDir(dirFd);
   RemoveOldLeftovers(dirFd);
 
   struct stat old {};
@@ -253,7 +242,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
     case Made::Yes:
       break;
   }
-  FdCloser closeTemp(fd);
+  const UniqueFd closeTemp(fd);
   const bool renameKeepsIt = !replaces || (old.st_nlink == 1 && GiveAttributesOf(folder_ + "/" + baseName_, old, fd));
   Notify(Stage::Named);
   if (renameKeepsIt) {

@@ -252,13 +252,10 @@ namespace {
 // A project handed over that cannot be opened is told once: the reader
 // tells what is wrong with a file it refuses.
 bool ShellProjectReadable(const std::string& path) {
+  if (ReaderTakes(path)) return true;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    platform::MessageBox("Failed to open document.");
-    return false;
-  }
-  CObjPtrArray probe;
-  return ReadMrkFile(path, probe) != 0;
+  if (!std::filesystem::is_regular_file(path, ec)) platform::MessageBox("Failed to open document.");
+  return false;
 }
 
 }  // namespace

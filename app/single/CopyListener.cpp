@@ -182,7 +182,7 @@ bool CopyListener::Read(Connection& connection) {
   }
   // Handed on first: a start told it was taken has its request queued.
   if (onRequest_) onRequest_(request);
-  [[maybe_unused]] const ssize_t sent = ::send(connection.fd, kTakenAnswer, 2, MSG_NOSIGNAL | MSG_DONTWAIT);
+  [[maybe_unused]] const ssize_t sent = ::send(connection.fd, kTakenAnswer, kTakenLength, MSG_NOSIGNAL | MSG_DONTWAIT);
   return false;
 }
 

@@ -19,6 +19,7 @@ inline constexpr char kCopyLockName[] = "vendrik.lock";
 inline constexpr char kCopySocketName[] = "vendrik.sock";
 // What a copy that took the request answers.
 inline constexpr char kTakenAnswer[] = "OK";
+inline constexpr std::size_t kTakenLength = sizeof kTakenAnswer - 1;
 // A request longer than this is no request.
 constexpr std::size_t kMaxRequestBytes = std::size_t{1} << 20;
 

@@ -18,6 +18,7 @@
 #include "app/core/CProcessKiller.h"
 #include "app/single/CopyListener.h"
 #include "platform/PrivateFolder.h"
+#include "platform/UniqueFd.h"
 
 namespace {
 
@@ -32,19 +33,6 @@ int MillisLeft(std::chrono::steady_clock::time_point deadline) {
   return static_cast<int>(std::max<std::int64_t>(0, left.count()));
 }
 
-class SocketFd {
- public:
-  SocketFd() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
-  ~SocketFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SocketFd(const SocketFd&) = delete;
-  SocketFd& operator=(const SocketFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Waits for the socket to be ready for `events`; false when the deadline
 // passed first.
@@ -182,7 +170,7 @@ RunningCopy::Reply RunningCopy::Ask(const StartRequest& request, SteadyTime dead
   const std::string problem = folder_->CheckOwnSocket(kCopySocketName, absent);
   if (absent) return {};
   if (!problem.empty()) return {Answer::Untrusted, 0, problem};
-  const SocketFd socket;
+  const platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (socket.get() < 0) return {};
   const sockaddr_un address = CopySocketAddress(folder_->Fd());
   // Refused or missing: nobody listens (starting up, or going). A full
@@ -204,7 +192,7 @@ RunningCopy::Reply RunningCopy::Ask(const StartRequest& request, SteadyTime dead
     sent += static_cast<std::size_t>(n);
   }
   std::string answer;
-  while (answer.size() < 2) {
+  while (answer.size() < kTakenLength) {
     if (!Await(socket.get(), POLLIN, deadline)) return noAnswer;
     char buffer[16];
     const ssize_t n = ::read(socket.get(), buffer, sizeof buffer);
@@ -212,7 +200,7 @@ RunningCopy::Reply RunningCopy::Ask(const StartRequest& request, SteadyTime dead
     if (n <= 0) break;
     answer.append(buffer, static_cast<std::size_t>(n));
   }
-  if (answer.size() >= 2) return {answer.compare(0, 2, kTakenAnswer) == 0 ? Answer::Taken : Answer::Refused, 0, {}};
+  if (answer.size() >= kTakenLength) return {answer.compare(0, kTakenLength, kTakenAnswer) == 0 ? Answer::Taken : Answer::Refused, 0, {}};
   // Closed on this start without a word: the copy stopped answering (it is
   // going); a word cut short is an answer all the same.
   return {answer.empty() ? Answer::NotListening : Answer::Refused, 0, {}};

@@ -220,6 +220,7 @@ bool ReadUntil(int fd, std::chrono::steady_clock::time_point deadline, std::size
   steady_clock::time_point nextHook = steady_clock::now() + ChildReader::kWaitHookPeriod;
   for (;;) {
     steady_clock::time_point now = steady_clock::now();
+    if (now >= deadline) return false;
     if (hook != nullptr && now >= nextHook) {
       (*hook)();
       now = steady_clock::now();
@@ -230,10 +231,7 @@ bool ReadUntil(int fd, std::chrono::steady_clock::time_point deadline, std::size
     pollfd p{fd, POLLIN, 0};
     int ready = ::poll(&p, 1, static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
     if (ready < 0 && errno != EINTR) return false;
-    if (ready <= 0) {
-      if (steady_clock::now() >= deadline) return false;
-      continue;
-    }
+    if (ready <= 0) continue;
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) return false;

@@ -295,7 +295,7 @@ void CObjBarCode::SetProperty(int key, const MrkValue& v) {
 }
 
 void CObjBarCode::SetStringProperty(int key, const std::string& value) {
-  if (key == 239) {
+  if (key == kFixedTextKey) {
     code_.fixedText = value;
   } else {
     CObjTextAutoUpdate::SetStringProperty(key, value);

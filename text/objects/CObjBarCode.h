@@ -86,6 +86,8 @@ class CObjBarCode : public CObjTextAutoUpdate {
 
   void Write(MrkLineWriter& out) const;
   void SetProperty(int key, const MrkValue& value);
+  // The key of the fixed input text (the code's content once read).
+  static constexpr int kFixedTextKey = 239;
   void SetStringProperty(int key, const std::string& value);
 
  private:

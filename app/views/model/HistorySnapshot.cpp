@@ -29,7 +29,6 @@ constexpr std::string_view kSavedBlocksLine = "\r\nText blocks as a project save
 // reading makes the code's content), in hexadecimal after an "x".
 constexpr std::string_view kDotSizesLine = "\r\nPicture dot sizes (not in project files)\r\n";
 constexpr std::string_view kFixedTextsLine = "\r\nBarcode fixed texts as they were\r\n";
-constexpr int kFixedTextKey = 239;
 
 std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -141,6 +140,6 @@ void RestoreUnsavedSettings(std::string_view snapshot, CObjPtrArray& objects) {
     CObjElement* element = objects.GetAt(index);
     // As reading sets it: the code stays unchanged since it was read.
     if (auto* code = element != nullptr ? element->GetObjectAs<CObjBarCode>() : nullptr)
-      code->SetStringProperty(kFixedTextKey, FromHex(std::string_view(hex).substr(1)));
+      code->SetStringProperty(CObjBarCode::kFixedTextKey, FromHex(std::string_view(hex).substr(1)));
   }
 }

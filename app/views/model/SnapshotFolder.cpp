@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/InstallDir.h"
+#include "platform/UniqueFd.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ std::string NameSafe(const std::string& text, std::size_t most) {
   return safe.empty() ? std::string("_") : safe;
 }
 
+std::string HostName() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  return host;
+}
+
 // The machine's lasting id; the host name where none is kept (two machines
 // may share a host name, never a machine id).
 std::string MachineId() {
@@ -43,19 +50,13 @@ std::string MachineId() {
     std::ifstream(path) >> id;
     if (!id.empty()) return id;
   }
-  char host[256] = {};
-  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-  return host;
+  return HostName();
 }
 
 // "<host>.<machine id>.": the start of this machine's folder names. Locks of
 // this machine's copies reach this one, whatever boot the copy ran in.
 const std::string& MachinePrefix() {
-  static const std::string prefix = [] {
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-    return NameSafe(host, 64) + "." + NameSafe(MachineId(), 64) + ".";
-  }();
+  static const std::string prefix = NameSafe(HostName(), 64) + "." + NameSafe(MachineId(), 64) + ".";
   return prefix;
 }
 
@@ -69,35 +70,15 @@ const std::string& BootPart() {
   return part;
 }
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
+using platform::UniqueFd;
 
- private:
-  int fd_;
-};
 
 bool OwnedBySelf(const struct stat& st) { return st.st_uid == ::geteuid(); }
 
 // A folder of the user's own in the folder parentFd, never reached through a
 // link; -1 when the entry is anything else.
 int OpenOwnFolder(int parentFd, const std::string& name) {
-  Fd fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || !OwnedBySelf(st)) return -1;
   // Folders made before the layouts were kept private, or under a loose umask.
@@ -120,8 +101,8 @@ enum class Lock { taken, held, unmade };
 // unmade when it cannot be opened (or made). The lock file must still be the
 // one in the folder once locked: a copy that emptied the folder meanwhile
 // leaves a lock on a file nobody finds.
-Lock TakeLock(int folderFd, bool create, Fd& lock) {
-  Fd fd(::openat(folderFd, SnapshotFolder::kLockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0), 0600));
+Lock TakeLock(int folderFd, bool create, UniqueFd& lock) {
+  UniqueFd fd(::openat(folderFd, SnapshotFolder::kLockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0), 0600));
   if (fd.get() < 0) return errno == ELOOP ? Lock::held : Lock::unmade;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !OwnedBySelf(st) ||
@@ -163,7 +144,7 @@ void EmptyFolder(int folderFd, const char* keep = nullptr, int depth = 0) {
       continue;
     }
     if (depth >= kMostFolderDepth) continue;
-    Fd sub(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd sub(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (sub.get() < 0) continue;
     EmptyFolder(sub.get(), nullptr, depth + 1);
     ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
@@ -202,9 +183,9 @@ SnapshotFolder::~SnapshotFolder() {
 }
 
 SnapshotFolder::Taking SnapshotFolder::Take(int historyFd, const std::string& name) {
-  Fd folder(OpenOwnFolder(historyFd, name));
+  UniqueFd folder(OpenOwnFolder(historyFd, name));
   if (folder.get() < 0) return Taking::passed;
-  Fd lock;
+  UniqueFd lock;
   switch (TakeLock(folder.get(), true, lock)) {
     case Lock::taken: break;
     case Lock::held: return Taking::passed;
@@ -221,10 +202,10 @@ SnapshotFolder::Taking SnapshotFolder::Take(int historyFd, const std::string& na
 
 bool SnapshotFolder::Ready() {
   if (lockFd_ >= 0) return true;
-  Fd data(::open(data_.empty() ? "." : data_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd data(::open(data_.empty() ? "." : data_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (data.get() < 0) return false;
   if (::mkdirat(data.get(), kHistoryFolder, 0700) != 0 && errno != EEXIST) return false;
-  Fd history(OpenOwnFolder(data.get(), kHistoryFolder));
+  UniqueFd history(OpenOwnFolder(data.get(), kHistoryFolder));
   if (history.get() < 0) return false;
   const std::string first = CopyName(::getpid());
   // A copy in another process space may run under the same number; an entry
@@ -250,10 +231,10 @@ void SnapshotFolder::RemoveEndedCopies() const {
   const std::string& prefix = MachinePrefix();
   for (const std::string& name : EntryNames(historyFd_)) {
     if (name == name_ || name.compare(0, prefix.size(), prefix) != 0) continue;
-    Fd folder(OpenOwnFolder(historyFd_, name));
+    UniqueFd folder(OpenOwnFolder(historyFd_, name));
     if (folder.get() < 0) continue;
     // A folder without a lock file is one a copy is making right now.
-    Fd lock;
+    UniqueFd lock;
     if (TakeLock(folder.get(), false, lock) != Lock::taken || !StillNamed(historyFd_, name, folder.get())) continue;
     EmptyFolder(folder.get());
     ::unlinkat(historyFd_, name.c_str(), AT_REMOVEDIR);
@@ -265,7 +246,7 @@ bool SnapshotFolder::Store(const std::string& name, std::string_view bytes) cons
   // Written beside it and renamed over it: a failed write leaves no half file.
   const std::string temporary = name + ".new";
   ::unlinkat(folderFd_, temporary.c_str(), 0);
-  Fd fd(::openat(folderFd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  UniqueFd fd(::openat(folderFd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (fd.get() < 0) return false;
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -284,7 +265,7 @@ bool SnapshotFolder::Store(const std::string& name, std::string_view bytes) cons
 
 bool SnapshotFolder::Load(const std::string& name, std::string& bytes) const {
   if (folderFd_ < 0) return false;
-  Fd fd(::openat(folderFd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd fd(::openat(folderFd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   bytes.clear();
