@@ -63,6 +63,13 @@ bool IsOldFile(int dirFd, const std::string& name) {
 
 }  // namespace
 
+void LockForSave(int fd) {
+  // Where the file system keeps no locks (ENOLCK), the save goes on
+  // unlocked, and a sweep goes by age.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -82,9 +89,8 @@ bool TemporaryFile::Create(int dirFd, std::string base, mode_t mode, bool unname
   name_.clear();
   fd_.reset(unnamedAllowed ? ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode) : -1);
   if (fd_.get() < 0) return CreateNamed(mode);
-  if (::flock(fd_.get(), LOCK_EX) == 0) return true;
-  fd_.reset();
-  return false;
+  LockForSave(fd_.get());
+  return true;
 }
 
 bool TemporaryFile::CreateNamed(mode_t mode) {
@@ -97,7 +103,7 @@ bool TemporaryFile::CreateNamed(mode_t mode) {
     }
     // A sweep may have taken it between the creation and the lock: then
     // the name is gone, and another is tried.
-    if (::flock(fd_.get(), LOCK_EX) != 0) return false;
+    LockForSave(fd_.get());
     if (StillNamed(dirFd_, name, fd_.get())) {
       name_ = name;
       return true;
@@ -157,9 +163,11 @@ void TemporaryFile::RemoveLeftovers(int dirFd, const std::string& base) {
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    // A live save holds its temporary locked until it is renamed or gone.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && StillNamed(dirFd, name, fd.get()))
-      ::unlinkat(dirFd, name.c_str(), 0);
+    // A live save holds its temporary locked until it is renamed or gone;
+    // where the file system keeps no locks, only age tells.
+    const bool dead = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 ? StillNamed(dirFd, name, fd.get())
+                                                                 : errno != EWOULDBLOCK && IsOldFile(dirFd, name);
+    if (dead) ::unlinkat(dirFd, name.c_str(), 0);
   }
   ::closedir(dir);
 }

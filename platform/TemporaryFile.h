@@ -54,6 +54,8 @@ class TemporaryFile {
   UniqueFd fd_;
 };
 
+// Locks the open file for this process's save, for as long as it is open.
+void LockForSave(int fd);
 // Writes all the bytes to fd; false with errno set.
 bool WriteAll(int fd, const char* data, std::size_t size);
 

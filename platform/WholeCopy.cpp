@@ -162,6 +162,9 @@ bool WholeCopy::Keep(const Of& of, int fileFolder, std::string_view bytes, bool 
     errno = EACCES;
     return false;
   }
+  // A recovery folder made just now is on the disk with its name.
+  const UniqueFd data(::open(DefaultDataFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (data.get() >= 0) ::fsync(data.get());
   return KeepIn(UniqueFd(::dup(recovery.Fd())), recovery.Path(), bytes, trailer, unnamedAllowed, half);
 }
 
@@ -190,7 +193,7 @@ bool WholeCopy::KeepIn(UniqueFd folder, const std::string& folderPath, std::stri
 }
 
 void WholeCopy::FindIn(UniqueFd folder, const std::string& folderPath, const std::string& path,
-                       std::vector<WholeCopy>& found) {
+                       const struct stat* linked, std::vector<WholeCopy>& found) {
   UniqueFd listFd(::dup(folder.get()));
   DIR* dir = listFd.get() < 0 ? nullptr : ::fdopendir(listFd.get());
   if (dir == nullptr) return;
@@ -205,10 +208,14 @@ void WholeCopy::FindIn(UniqueFd folder, const std::string& folderPath, const std
     struct stat st {};
     WholeCopy copy;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !IsOwnPlainFile(st) ||
-        ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 || !ReadTrailer(fd.get(), st.st_size, copy.of_, copy.madeAt_) ||
-        copy.of_.path != path) {
+        (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
+        !ReadTrailer(fd.get(), st.st_size, copy.of_, copy.madeAt_)) {
       continue;
     }
+    // Made for this path, or for the same file under another of its names.
+    const bool sameFile =
+        linked != nullptr && copy.of_.device == linked->st_dev && copy.of_.inode == linked->st_ino;
+    if (copy.of_.path != path && !sameFile) continue;
     copy.folder_.reset(::dup(folder.get()));
     copy.folderPath_ = folderPath;
     copy.name_ = name;
@@ -223,13 +230,17 @@ std::vector<WholeCopy> WholeCopy::Find(const std::string& path) {
   std::string written;
   if (!WrittenFilePath(path, written)) return found;
   const std::string folderPath = FolderOf(written);
+  // A file of several names (hard links) may have been saved under another.
+  struct stat file {};
+  const struct stat* linked = ::stat(written.c_str(), &file) == 0 && file.st_nlink > 1 ? &file : nullptr;
   UniqueFd beside(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (beside.get() >= 0 && IsOwnClosedFolder(beside.get())) FindIn(std::move(beside), folderPath, written, found);
+  if (beside.get() >= 0 && IsOwnClosedFolder(beside.get()))
+    FindIn(std::move(beside), folderPath, written, linked, found);
   // An open made no recovery folder.
   struct stat st {};
   if (::lstat(RecoveryFolder().c_str(), &st) == 0) {
     const PrivateFolder recovery(RecoveryFolder());
-    if (recovery.IsOpen()) FindIn(UniqueFd(::dup(recovery.Fd())), recovery.Path(), written, found);
+    if (recovery.IsOpen()) FindIn(UniqueFd(::dup(recovery.Fd())), recovery.Path(), written, linked, found);
   }
   return found;
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -47,8 +48,9 @@ class WholeCopy {
   // when half of them are written. False with errno set, and no copy left.
   bool Keep(const Of& of, int fileFolder, std::string_view bytes, bool unnamedAllowed = true,
             const std::function<void()>& half = {});
-  // The copies of the file at path that no live save holds, whatever the
-  // device and inode they were made for.
+  // The copies of the file at path that no live save holds: those made for
+  // its path, whatever the device and inode they were made for, and those
+  // made for the same file under another of its names.
   static std::vector<WholeCopy> Find(const std::string& path);
 
   const Of& IsOf() const { return of_; }
@@ -66,8 +68,9 @@ class WholeCopy {
   bool KeepIn(UniqueFd folder, const std::string& folderPath, std::string_view bytes, const std::string& trailer,
               bool unnamedAllowed, const std::function<void()>& half);
   // Scans one folder for copies of the file.
+  // linked: the file's status, when it has more than one name.
   static void FindIn(UniqueFd folder, const std::string& folderPath, const std::string& path,
-                     std::vector<WholeCopy>& found);
+                     const struct stat* linked, std::vector<WholeCopy>& found);
 
   UniqueFd folder_;
   std::string folderPath_;

@@ -612,6 +612,7 @@ TEST_P(KilledSaveTest, LeavesTheProjectWholeOrAWholeCopyAndNoTemporaryForGood) {
   const bool copyLeft = c.offered || c.newHalves == 2;
   ASSERT_EQ(platform::WholeCopy::Find(project).size(), copyLeft ? 1u : 0u);
   if (copyLeft) {
+    EXPECT_EQ(platform::WholeCopy::Find(folder + "/linked.mrk").size(), 1u) << "found under the file's other name";
     // Old enough for any sweep, with a save in its folder after it.
     Age(platform::WholeCopy::Find(project).front().Location(), 3600);
     ASSERT_TRUE(Writer(folder + "/beside.mrk").Write(later.data(), later.size()));
