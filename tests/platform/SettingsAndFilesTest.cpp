@@ -618,7 +618,9 @@ TEST_P(KilledSaveTest, LeavesTheProjectWholeOrAWholeCopyAndNoTemporaryForGood) {
     ASSERT_TRUE(Writer(folder + "/beside.mrk").Write(later.data(), later.size()));
     EXPECT_EQ(platform::KeptCopies::ToOffer(project, bytes).has_value(), c.offered);
     EXPECT_EQ(bytes, c.offered ? fresh : "");
-    // Killed once more, a newer copy takes the place of the older one.
+    // A copy cut off while written takes no older one's place; a newer whole one does.
+    Kill(StopSaveAt(project, later, Stage::CopyHalfWritten));
+    EXPECT_EQ(platform::WholeCopy::Find(project).size(), c.offered ? 1u : 0u);
     Kill(StopSaveAt(project, later, c.stage));
     const auto copies = platform::WholeCopy::Find(project);
     ASSERT_EQ(copies.size(), 1u);
