@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 #include "platform/FileAttributes.h"
 #include "platform/KeptCopies.h"
+#include "platform/PrivateFolder.h"
 #include "platform/TemporaryFile.h"
 #include "platform/UniqueFd.h"
 #include "platform/WholeCopy.h"
@@ -16,6 +18,13 @@
 namespace platform {
 
 std::string SaveFailureReason(const std::string& path, int error) {
+  if (error == kBeingSaved) return "another save of it is under way";
+  if ((error & kNoWholeCopy) != 0) {
+    const PrivateFolder recovery(WholeCopy::RecoveryFolder());
+    const std::string why =
+        recovery.Problem().empty() ? std::generic_category().message(error & ~kNoWholeCopy) : recovery.Problem();
+    return "no whole copy of it could be kept in \"" + recovery.Path() + "\" before it is rewritten (" + why + ")";
+  }
   if (error != kNotRegularFile) return std::generic_category().message(error);
   struct stat st {};
   const char* kind = "something else";
@@ -64,12 +73,14 @@ bool AtomicFileWriter::RewriteKeepingCopy(int dirFd, const struct stat& old, std
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return Fail(errno);
   if (!S_ISREG(st.st_mode)) return Fail(kNotRegularFile);
   if (st.st_dev != old.st_dev || st.st_ino != old.st_ino) return Fail(EAGAIN);
+  // Where the file system keeps no locks, the save goes on unlocked.
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Fail(kBeingSaved);
 
+  WholeCopy::Of of{written_};
   WholeCopy copy;
-  if (!copy.Keep(WholeCopy::Of{written_, st.st_dev, st.st_ino}, dirFd, bytes, unnamedAllowed_,
-                 [this] { Notify(Stage::CopyHalfWritten); })) {
-    return Fail(errno);
-  }
+  if (!of.Identify(fd.get())) return Fail(errno);
+  if (!copy.Keep(of, dirFd, bytes, unnamedAllowed_, [this] { Notify(Stage::CopyHalfWritten); }))
+    return Fail(kNoWholeCopy | (errno != 0 ? errno : EIO));
   // Once the newest copy is whole, the older ones have had their day.
   KeptCopies::RemoveOlder(written_);
   Notify(Stage::CopyKept);

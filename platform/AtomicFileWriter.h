@@ -29,9 +29,14 @@ class TemporaryFile;
 // Error() of a save refused because the name is taken by something that is
 // no regular file: errno has no value that says so.
 inline constexpr int kNotRegularFile = 0x10000;
+// Error() of a rewrite in place refused while another save rewrites the file.
+inline constexpr int kBeingSaved = 0x10001;
+// Or-ed with the errno value in Error(): no whole copy could be kept, so the
+// rewrite in place was not begun.
+inline constexpr int kNoWholeCopy = 0x20000;
 
-// Why a save failed, for the operator: errno's text, or what the file at
-// path is when it is no regular file.
+// Why a save failed, for the operator: errno's text, what the file at path
+// is when it is no regular file, or where no whole copy could be kept.
 std::string SaveFailureReason(const std::string& path, int error);
 
 class AtomicFileWriter {
@@ -57,7 +62,8 @@ class AtomicFileWriter {
   // the file is as it was, except when a rewrite in place failed half-way
   // (its whole copy is then kept).
   bool Write(const void* data, std::size_t size);
-  // The errno value (or kNotRegularFile) of the last failed Write, 0 after a good one.
+  // The errno value (or one of the codes above) of the last failed Write,
+  // 0 after a good one.
   int Error() const { return error_; }
 
  private:
@@ -66,7 +72,8 @@ class AtomicFileWriter {
   enum class Made { Yes, CannotCreate, Failed };
   Made MakeTemporary(int dirFd, mode_t mode, std::string_view bytes, TemporaryFile& temp);
   // Keeps a whole copy, then overwrites the file (still the one `old` is)
-  // from its start and cuts it to the new size.
+  // from its start and cuts it to the new size. The file is locked
+  // meanwhile: two saves rewriting it at once would leave a mix of both.
   bool RewriteKeepingCopy(int dirFd, const struct stat& old, std::string_view bytes);
   bool Fail(int error);
   void Notify(Stage stage) const {

@@ -30,8 +30,8 @@ std::string DefaultRuntimeFolder();
 // file or the new one, and a crash leaves no temporary file for good (a file
 // rewritten in place may be left torn, with a whole copy kept). The file
 // keeps its owner, group, mode, links and attributes; a link is written
-// through. Returns false on any error, whose errno value (or
-// kNotRegularFile) goes to error when given.
+// through. Returns false on any error, whose errno value (or one of
+// AtomicFileWriter's own codes) goes to error when given.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, int* error = nullptr);
 
 }  // namespace platform

@@ -1,11 +1,9 @@
 #include "platform/KeptCopies.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "platform/RegularFile.h"
 
 namespace platform {
 
@@ -22,17 +20,21 @@ void KeptCopies::RemoveSame(const std::string& path, std::string_view bytes) {
 }
 
 std::optional<WholeCopy> KeptCopies::ToOffer(const std::string& path, std::string& bytes) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  bytes.clear();
+  // The file as it is now, read from the one open file that is compared:
+  // something else given its name is no file a copy is offered for, and a
+  // FIFO there must not hold the open up.
+  const UniqueFd file = OpenRegularFile(path);
+  WholeCopy::Of now;
+  if (file.get() < 0 || !now.Identify(file.get())) return std::nullopt;
   std::vector<WholeCopy> copies = WholeCopy::Find(path);
-  std::erase_if(copies, [&](const WholeCopy& c) { return c.IsOf().device != st.st_dev || c.IsOf().inode != st.st_ino; });
+  std::erase_if(copies, [&](const WholeCopy& c) { return !c.IsOf().IsSameFile(now); });
   std::sort(copies.begin(), copies.end(), [](const WholeCopy& a, const WholeCopy& b) { return a.MadeAt() > b.MadeAt(); });
   for (auto newest = copies.begin(); newest != copies.end(); ++newest) {
     if (!newest->Read(bytes)) continue;
     std::for_each(newest + 1, copies.end(), [](WholeCopy& older) { older.Remove(); });
-    std::ifstream file(path, std::ios::binary);
-    const std::string now{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (now != bytes) return std::move(*newest);
+    std::string held;
+    if (!ReadWhole(file.get(), held) || held != bytes) return std::move(*newest);
     newest->Remove();
     break;
   }

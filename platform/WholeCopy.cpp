@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 
 #include "platform/InstallDir.h"
 #include "platform/PrivateFolder.h"
+#include "platform/RegularFile.h"
 #include "platform/TemporaryFile.h"
 
 namespace platform {
@@ -27,11 +29,12 @@ constexpr std::size_t kMostBaseLength = 240;
 constexpr int kMaxLinkHops = 40;  // as the kernel allows
 
 // The trailer after the bytes: the path, then device, inode, size of the
-// bytes, size of the path, time made and checksum (each 8 bytes, little
-// endian), then the mark. The checksum covers all before it.
-constexpr char kMark[] = "VNDRKWC1";
+// bytes, size of the path, time made, the file's birth time and checksum
+// (each 8 bytes, little endian), then the mark. The checksum covers all
+// before it.
+constexpr char kMark[] = "VNDRKWC2";
 constexpr std::size_t kMarkLength = sizeof kMark - 1;
-constexpr std::size_t kFieldCount = 6;
+enum Field : std::size_t { kDevice, kInode, kBytesSize, kPathSize, kMadeAt, kBorn, kChecksum, kFieldCount };
 constexpr std::size_t kTailLength = kFieldCount * 8 + kMarkLength;
 constexpr std::size_t kMostPathLength = 4096;
 
@@ -95,32 +98,21 @@ bool IsOwnPlainFile(const struct stat& st) {
   return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0 && st.st_nlink == 1;
 }
 
-bool ReadAt(int fd, char* to, std::size_t size, off_t at) {
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, to, size, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    to += n;
-    size -= static_cast<std::size_t>(n);
-    at += n;
-  }
-  return true;
-}
-
 // The trailer's fields of the copy open as fd, whose size is size.
 bool ReadTrailer(int fd, off_t size, WholeCopy::Of& of, std::int64_t& madeAt) {
   char tail[kTailLength];
   if (size < static_cast<off_t>(kTailLength) || !ReadAt(fd, tail, kTailLength, size - static_cast<off_t>(kTailLength)))
     return false;
   if (std::memcmp(tail + kFieldCount * 8, kMark, kMarkLength) != 0) return false;
-  const std::uint64_t bytes = FieldAt(tail + 16);
-  const std::uint64_t pathSize = FieldAt(tail + 24);
+  const std::uint64_t bytes = FieldAt(tail + kBytesSize * 8);
+  const std::uint64_t pathSize = FieldAt(tail + kPathSize * 8);
   if (pathSize > kMostPathLength || bytes + pathSize + kTailLength != static_cast<std::uint64_t>(size)) return false;
   of.path.assign(pathSize, '\0');
   if (!ReadAt(fd, of.path.data(), pathSize, static_cast<off_t>(bytes))) return false;
-  of.device = static_cast<dev_t>(FieldAt(tail));
-  of.inode = static_cast<ino_t>(FieldAt(tail + 8));
-  madeAt = static_cast<std::int64_t>(FieldAt(tail + 32));
+  of.device = static_cast<dev_t>(FieldAt(tail + kDevice * 8));
+  of.inode = static_cast<ino_t>(FieldAt(tail + kInode * 8));
+  of.born = static_cast<std::int64_t>(FieldAt(tail + kBorn * 8));
+  madeAt = static_cast<std::int64_t>(FieldAt(tail + kMadeAt * 8));
   return true;
 }
 
@@ -149,7 +141,7 @@ bool WholeCopy::Keep(const Of& of, int fileFolder, std::string_view bytes, bool 
   std::string trailer = of.path;
   for (const std::uint64_t field : {static_cast<std::uint64_t>(of.device), static_cast<std::uint64_t>(of.inode),
                                     static_cast<std::uint64_t>(bytes.size()), static_cast<std::uint64_t>(of.path.size()),
-                                    static_cast<std::uint64_t>(madeAt_)})
+                                    static_cast<std::uint64_t>(madeAt_), static_cast<std::uint64_t>(of.born)})
     PutField(trailer, field);
   PutField(trailer, Checksum(trailer, Checksum(bytes)));
   trailer += kMark;
@@ -192,8 +184,17 @@ bool WholeCopy::KeepIn(UniqueFd folder, const std::string& folderPath, std::stri
   return true;
 }
 
-void WholeCopy::FindIn(UniqueFd folder, const std::string& folderPath, const std::string& path,
-                       const struct stat* linked, std::vector<WholeCopy>& found) {
+bool WholeCopy::Of::Identify(int fd) {
+  struct statx st {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return false;
+  device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  inode = st.stx_ino;
+  born = (st.stx_mask & STATX_BTIME) != 0 ? st.stx_btime.tv_sec * std::int64_t{1000000000} + st.stx_btime.tv_nsec : 0;
+  return true;
+}
+
+void WholeCopy::FindIn(UniqueFd folder, const std::string& folderPath, const Of& file, bool byIdentity,
+                       std::vector<WholeCopy>& found) {
   UniqueFd listFd(::dup(folder.get()));
   DIR* dir = listFd.get() < 0 ? nullptr : ::fdopendir(listFd.get());
   if (dir == nullptr) return;
@@ -213,9 +214,7 @@ void WholeCopy::FindIn(UniqueFd folder, const std::string& folderPath, const std
       continue;
     }
     // Made for this path, or for the same file under another of its names.
-    const bool sameFile =
-        linked != nullptr && copy.of_.device == linked->st_dev && copy.of_.inode == linked->st_ino;
-    if (copy.of_.path != path && !sameFile) continue;
+    if (copy.of_.path != file.path && !(byIdentity && copy.of_.IsSameFile(file))) continue;
     copy.folder_.reset(::dup(folder.get()));
     copy.folderPath_ = folderPath;
     copy.name_ = name;
@@ -230,17 +229,21 @@ std::vector<WholeCopy> WholeCopy::Find(const std::string& path) {
   std::string written;
   if (!WrittenFilePath(path, written)) return found;
   const std::string folderPath = FolderOf(written);
-  // A file of several names (hard links) may have been saved under another.
-  struct stat file {};
-  const struct stat* linked = ::stat(written.c_str(), &file) == 0 && file.st_nlink > 1 ? &file : nullptr;
+  // The file may have been saved under another of its names (a hard link),
+  // or have been renamed since; only its birth time tells a renamed file
+  // from a new one that was given a freed inode.
+  Of file{written};
+  const UniqueFd named(::open(written.c_str(), O_PATH | O_CLOEXEC));
+  struct stat st {};
+  const bool byIdentity = named.get() >= 0 && file.Identify(named.get()) && ::fstat(named.get(), &st) == 0 &&
+                          (file.born != 0 || st.st_nlink > 1);
   UniqueFd beside(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (beside.get() >= 0 && IsOwnClosedFolder(beside.get()))
-    FindIn(std::move(beside), folderPath, written, linked, found);
+    FindIn(std::move(beside), folderPath, file, byIdentity, found);
   // An open made no recovery folder.
-  struct stat st {};
   if (::lstat(RecoveryFolder().c_str(), &st) == 0) {
     const PrivateFolder recovery(RecoveryFolder());
-    if (recovery.IsOpen()) FindIn(UniqueFd(::dup(recovery.Fd())), recovery.Path(), written, linked, found);
+    if (recovery.IsOpen()) FindIn(UniqueFd(::dup(recovery.Fd())), recovery.Path(), file, byIdentity, found);
   }
   return found;
 }
@@ -254,11 +257,12 @@ bool WholeCopy::Read(std::string& bytes) const {
   }
   std::string all(static_cast<std::size_t>(st.st_size), '\0');
   if (!ReadAt(fd.get(), all.data(), all.size(), 0)) return false;
-  const std::size_t summed = all.size() - 8 - kMarkLength;
+  const std::size_t tail = all.size() - kTailLength;
+  const std::size_t summed = tail + kChecksum * 8;
   if (Checksum(std::string_view(all).substr(0, summed)) != FieldAt(all.data() + summed)) return false;
-  const std::size_t size = static_cast<std::size_t>(FieldAt(all.data() + summed - 24));
+  const std::uint64_t size = FieldAt(all.data() + tail + kBytesSize * 8);
   if (size > summed) return false;
-  all.resize(size);
+  all.resize(static_cast<std::size_t>(size));
   bytes = std::move(all);
   return true;
 }

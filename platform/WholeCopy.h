@@ -38,6 +38,15 @@ class WholeCopy {
     std::string path;  // as WrittenFilePath gives it
     dev_t device = 0;
     ino_t inode = 0;
+    std::int64_t born = 0;  // in nanoseconds; 0 where the file system keeps no birth time
+
+    // Takes device, inode and birth time from the file open as fd.
+    bool Identify(int fd);
+    // The same device and inode, born at the same time where both know it:
+    // a freed inode is given to the next new file.
+    bool IsSameFile(const Of& other) const {
+      return device == other.device && inode == other.inode && (born == 0 || other.born == 0 || born == other.born);
+    }
   };
 
   // Where copies go when the file's own folder will not do.
@@ -50,7 +59,8 @@ class WholeCopy {
             const std::function<void()>& half = {});
   // The copies of the file at path that no live save holds: those made for
   // its path, whatever the device and inode they were made for, and those
-  // made for the same file under another of its names.
+  // made for the same file under another of its names (a second hard link,
+  // or the name it had before a rename, where its birth time tells it).
   static std::vector<WholeCopy> Find(const std::string& path);
 
   const Of& IsOf() const { return of_; }
@@ -67,10 +77,10 @@ class WholeCopy {
   // Writes the copy into the folder and names it there.
   bool KeepIn(UniqueFd folder, const std::string& folderPath, std::string_view bytes, const std::string& trailer,
               bool unnamedAllowed, const std::function<void()>& half);
-  // Scans one folder for copies of the file.
-  // linked: the file's status, when it has more than one name.
-  static void FindIn(UniqueFd folder, const std::string& folderPath, const std::string& path,
-                     const struct stat* linked, std::vector<WholeCopy>& found);
+  // Scans one folder for copies of the file; those of the same file under
+  // another name too with byIdentity.
+  static void FindIn(UniqueFd folder, const std::string& folderPath, const Of& file, bool byIdentity,
+                     std::vector<WholeCopy>& found);
 
   UniqueFd folder_;
   std::string folderPath_;

@@ -84,6 +84,13 @@ void CVendrikDoc::OnFileSaveAs() {
   WriteToPath();
 }
 
+void CVendrikDoc::SetOpenedCopy(std::shared_ptr<platform::WholeCopy> copy) {
+  openedCopy_ = std::move(copy);
+  openedCopyOf_.clear();
+  // Not the copy's own record: it may have been made under another name of the file.
+  if (openedCopy_) platform::WrittenFilePath(path_, openedCopyOf_);
+}
+
 bool CVendrikDoc::WriteToPath() {
   int error = 0;
   lastSaveStored_ = WriteMrkFile(path_, objects_, &error) == 1;
@@ -92,7 +99,7 @@ bool CVendrikDoc::WriteToPath() {
     title_ = path_;
     if (savedListener_) savedListener_(path_);
     std::string stored;
-    if (openedCopy_ && platform::WrittenFilePath(path_, stored) && stored == openedCopy_->IsOf().path) {
+    if (openedCopy_ && platform::WrittenFilePath(path_, stored) && stored == openedCopyOf_) {
       openedCopy_->Remove();
       openedCopy_.reset();
     }

@@ -57,10 +57,10 @@ class CVendrikDoc {
   // worker saves after each pass: the listener may be called on it).
   void SetSavedListener(std::function<void(const std::string& path)> listener) { savedListener_ = std::move(listener); }
 
-  // The whole copy a cut-off save left that the layout was opened from: it
-  // goes once a save has stored its file again (until then each open of the
-  // file offers it anew). Null for none.
-  void SetOpenedCopy(std::shared_ptr<platform::WholeCopy> copy) { openedCopy_ = std::move(copy); }
+  // The whole copy a cut-off save left that the layout, named by the path
+  // set last, was opened from: it goes once a save has stored that file
+  // again (until then each open of the file offers it anew). Null for none.
+  void SetOpenedCopy(std::shared_ptr<platform::WholeCopy> copy);
 
   // With a nonzero argument an unnamed document is not saved (0). Otherwise
   // saves and returns 1 only when the file was really stored.
@@ -106,4 +106,5 @@ class CVendrikDoc {
   std::vector<View> views_;
   std::function<void(const std::string&)> savedListener_;
   std::shared_ptr<platform::WholeCopy> openedCopy_;
+  std::string openedCopyOf_;  // the file it stands for, as the writer names it
 };

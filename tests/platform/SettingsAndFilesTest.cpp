@@ -605,6 +605,14 @@ TEST_P(KilledSaveTest, LeavesTheProjectWholeOrAWholeCopyAndNoTemporaryForGood) {
     ASSERT_TRUE(Writer(folder + "/beside.mrk").Write(later.data(), later.size()));
     ASSERT_TRUE(Writer(project).Write(old.data(), old.size()));
     EXPECT_EQ(FolderNames(folder), left);
+  } else if (c.linked) {
+    // A second rewrite beside the first would mix the two: it is refused.
+    const std::string before = ReadAll(project);
+    platform::AtomicFileWriter second = Writer(project);
+    EXPECT_FALSE(second.Write(later.data(), later.size()));
+    EXPECT_EQ(second.Error(), platform::kBeingSaved);
+    EXPECT_EQ(ReadAll(project), before);
+    EXPECT_EQ(FolderNames(folder), left);
   }
   Kill(saving);
   EXPECT_EQ(ReadAll(project), fresh.substr(0, c.newHalves * 2500) + old.substr(c.newHalves * 2500));

@@ -160,6 +160,7 @@ bool CVendrikViewModel::OnLoadMrkFile(const std::string& path) {
   // name another file.
   std::vector<std::string> leftEmpty;
   if ((fromCopy ? ReadMrkBytes(offer.bytes, read, &leftEmpty) : ReadMrkFile(path, read, &leftEmpty)) == 0) return false;
+  if (offer.answer == WholeCopyOffer::Answer::KeepProject) offer.copy->Remove();
   {
     std::lock_guard<std::recursive_mutex> lock(m_viewLock);
     // Whatever the file held, the layout keeps its parameter record at index 0.
@@ -174,7 +175,7 @@ bool CVendrikViewModel::OnLoadMrkFile(const std::string& path) {
   m_pDocument->SetFilePath(path);
   // A layout from the copy is not yet in its file.
   m_pDocument->SetSavedState(fromCopy ? 1 : 0);
-  m_pDocument->SetOpenedCopy(offer.copy);
+  m_pDocument->SetOpenedCopy(fromCopy ? offer.copy : nullptr);
   m_pDocument->SetTitle(path);
   if (m_onContentReplaced) m_onContentReplaced();
   if (!leftEmpty.empty()) platform::MessageBox(LeftEmptyNotice(leftEmpty));

@@ -14,16 +14,15 @@ WholeCopyOffer OfferWholeCopy(const std::string& path) {
   switch (platform::MessageBox(text, "Vendrik", MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
       offer.answer = WholeCopyOffer::Answer::TakeCopy;
-      offer.copy = std::make_shared<platform::WholeCopy>(std::move(*copy));
-      return offer;
+      break;
     case IDNO:
-      copy->Remove();
       offer.answer = WholeCopyOffer::Answer::KeepProject;
       break;
     default:
       offer.answer = WholeCopyOffer::Answer::OpenNothing;
       break;
   }
-  offer.bytes.clear();
+  if (offer.answer != WholeCopyOffer::Answer::TakeCopy) offer.bytes.clear();
+  offer.copy = std::make_shared<platform::WholeCopy>(std::move(*copy));
   return offer;
 }

@@ -10,7 +10,9 @@
 struct WholeCopyOffer {
   enum class Answer { NoCopy, TakeCopy, KeepProject, OpenNothing };
   Answer answer = Answer::NoCopy;
-  std::shared_ptr<platform::WholeCopy> copy;  // with TakeCopy
+  // With KeepProject the copy goes once the project is read: a file that
+  // cannot be read leaves it for the next open.
+  std::shared_ptr<platform::WholeCopy> copy;  // unless NoCopy
   std::string bytes;                          // the copy's, with TakeCopy
 };
 

@@ -41,6 +41,8 @@
 #include "platform/Cp936.h"
 #include "platform/FileDialog.h"
 #include "platform/PictureLoader.h"
+#include "platform/InstallDir.h"
+#include "platform/UniqueFd.h"
 #include "platform/WholeCopy.h"
 #include "platform_qt/QtPictureDecoder.h"
 #include "tests/app/frames/FramesFixture.h"
@@ -464,6 +466,28 @@ TEST_F(SavedLayoutTest, SaveKeepsTheProjectsOwnerGroupModeAndLinks) {
   EXPECT_EQ(st.st_mode & 07777, 0664u);
   EXPECT_EQ(st.st_nlink, 2u);
   for (const std::string& path : {project, link}) EXPECT_EQ(ReadAll(path), FormatMrkFile(Doc().Objects(), project));
+
+  // No whole copy can be kept first (the folder is open to the group): the
+  // file is left as it was, and the operator learns where and why.
+  const std::string data = platform::DefaultDataFolder();
+  ::setenv("VENDRIK_DATA_DIR", (folder_ + "/data").c_str(), 1);
+  const std::string recovery = platform::WholeCopy::RecoveryFolder();
+  ASSERT_TRUE(std::filesystem::create_directories(recovery + "s"));
+  ASSERT_EQ(::chmod(folder_.c_str(), 0775), 0);
+  const std::string saved = ReadAll(project);
+  DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 30), Px(5, 30));
+  for (const std::string why : {"it is a link", "it belongs to another user"}) {
+    std::filesystem::remove(recovery);
+    if (why == "it is a link") std::filesystem::create_directory_symlink(recovery + "s", recovery);
+    else ASSERT_TRUE(std::filesystem::create_directory(recovery) && ::chown(recovery.c_str(), 65534, 65534) == 0);
+    prompt_->Clear();
+    Command(cmd::ID_FILE_SAVE);
+    EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{std::string(kSaveErrorText) + "\n" + project +
+                                                         ": no whole copy of it could be kept in \"" + recovery +
+                                                         "\" before it is rewritten (" + why + ")"});
+    EXPECT_EQ(ReadAll(project), saved);
+  }
+  ::setenv("VENDRIK_DATA_DIR", data.c_str(), 1);
 }
 
 // A linked project whose save a kill cut off half-way through the rewrite:
@@ -471,8 +495,10 @@ TEST_F(SavedLayoutTest, SaveKeepsTheProjectsOwnerGroupModeAndLinks) {
 // kept.
 class CutOffSaveTest : public ScriptedFilesLayoutTest {
  protected:
-  // Returns the question the next open asks.
-  std::string CutOff(const std::string& project) {
+  // Returns the question the next open of asked (the project, or the name
+  // it is given later) asks.
+  std::string CutOff(const std::string& project, std::string asked = {}) {
+    if (asked.empty()) asked = project;
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // the saving child starts afresh, without our threads
     EXPECT_EQ(::link(project.c_str(), (project + ".also").c_str()), 0);
     CObjPtrArray objects;
@@ -486,7 +512,7 @@ class CutOffSaveTest : public ScriptedFilesLayoutTest {
     EXPECT_EXIT(writer.Write(fresh.data(), fresh.size()), ::testing::KilledBySignal(SIGKILL), "");
     const auto copies = platform::WholeCopy::Find(project);
     EXPECT_EQ(copies.size(), 1u);
-    return "A save of \"" + project + "\" did not finish, so that file may be damaged; a whole copy of what the " +
+    return "A save of \"" + asked + "\" did not finish, so that file may be damaged; a whole copy of what the " +
            "save was writing is kept as \"" + (copies.empty() ? "" : copies.front().Location()) +
            "\".\n\nOpen the copy? Yes opens the copy (the project file changes only when you save), No opens the "
            "project file as it is and deletes the copy, Cancel opens neither.";
@@ -516,15 +542,25 @@ TEST_F(CutOffSaveTest, TakenCopyOpensAsAChangeAndGoesOnceSaved) {
   EXPECT_TRUE(platform::WholeCopy::Find(project).empty());
 }
 
-// No opens the file as it is, and the copy goes.
+// No opens the file as it is (renamed since the save was cut off), and the
+// copy goes; not while the file is past reading.
 TEST_F(CutOffSaveTest, DeclinedCopyGoesAndTheFileOpensAsItIs) {
   const std::string project = CopyLayoutFixture("declined.mrk");
-  const std::string question = CutOff(project);
+  const std::string renamed = folder_ + "/renamed.mrk";
+  const std::string question = CutOff(project, renamed);
+  ASSERT_EQ(::unlink((project + ".also").c_str()), 0);
+  ASSERT_EQ(::rename(project.c_str(), renamed.c_str()), 0);
+  const std::string torn = ReadAll(renamed);
+  std::fstream(renamed, std::ios::binary | std::ios::in | std::ios::out) << "?";
   prompt_->QueueAnswer(IDNO);
-  StartWithNewLayout({QString::fromStdString(project)});
-  EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{question});
-  EXPECT_EQ(Doc().GetPathName() == project && !Doc().IsModified(), true);
-  EXPECT_TRUE(platform::WholeCopy::Find(project).empty());
+  StartWithNewLayout({QString::fromStdString(renamed)});
+  std::fstream(renamed, std::ios::binary | std::ios::in | std::ios::out) << torn.front();
+  prompt_->QueueAnswer(IDNO);
+  files_->QueuePath(renamed);
+  Command(cmd::ID_FILE_OPEN);
+  EXPECT_EQ(prompt_->Texts(), (std::vector<std::string>{question, kMrkNotProjectText, question}));
+  EXPECT_EQ(Doc().GetPathName() == renamed && !Doc().IsModified(), true);
+  EXPECT_TRUE(platform::WholeCopy::Find(renamed).empty());
 }
 
 // Save As onto a FIFO or a device node is refused with the save error that
@@ -550,6 +586,16 @@ TEST_F(SavedLayoutTest, SaveAsOverAFifoOrADeviceIsRefused) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
   }
+  // Opened with a whole copy made for it, the FIFO holds nothing up.
+  const platform::UniqueFd fd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  const platform::UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY));
+  platform::WholeCopy::Of of;
+  ASSERT_TRUE(platform::WrittenFilePath(fifo, of.path) && of.Identify(fd.get()));
+  ASSERT_TRUE(platform::WholeCopy().Keep(of, folder.get(), ReadAll(folder_ + "/layout.mrk")));
+  prompt_->Clear();
+  files_->QueuePath(fifo);
+  Command(cmd::ID_FILE_OPEN);
+  EXPECT_TRUE(prompt_->Texts().empty());
 }
 
 // A made-up or damaged project whose object name runs past what a name line
