@@ -42,7 +42,6 @@
 #include "platform/FileDialog.h"
 #include "platform/PictureLoader.h"
 #include "platform/InstallDir.h"
-#include "platform/UniqueFd.h"
 #include "platform/WholeCopy.h"
 #include "platform_qt/QtPictureDecoder.h"
 #include "tests/app/frames/FramesFixture.h"
@@ -466,7 +465,6 @@ TEST_F(SavedLayoutTest, SaveKeepsTheProjectsOwnerGroupModeAndLinks) {
   EXPECT_EQ(st.st_mode & 07777, 0664u);
   EXPECT_EQ(st.st_nlink, 2u);
   for (const std::string& path : {project, link}) EXPECT_EQ(ReadAll(path), FormatMrkFile(Doc().Objects(), project));
-
   // No whole copy can be kept first (the folder is open to the group): the
   // file is left as it was, and the operator learns where and why.
   const std::string data = platform::DefaultDataFolder();
@@ -495,8 +493,7 @@ TEST_F(SavedLayoutTest, SaveKeepsTheProjectsOwnerGroupModeAndLinks) {
 // kept.
 class CutOffSaveTest : public ScriptedFilesLayoutTest {
  protected:
-  // Returns the question the next open of asked (the project, or the name
-  // it is given later) asks.
+  // Returns the question an open of asked (the project, or its later name) asks.
   std::string CutOff(const std::string& project, std::string asked = {}) {
     if (asked.empty()) asked = project;
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // the saving child starts afresh, without our threads
