@@ -255,8 +255,8 @@ bool WholeCopy::Read(std::string& bytes) const {
       st.st_size < static_cast<off_t>(kTailLength)) {
     return false;
   }
-  std::string all(static_cast<std::size_t>(st.st_size), '\0');
-  if (!ReadAt(fd.get(), all.data(), all.size(), 0)) return false;
+  std::string all;
+  if (!ReadWhole(fd.get(), all) || all.size() < kTailLength) return false;
   const std::size_t tail = all.size() - kTailLength;
   const std::size_t summed = tail + kChecksum * 8;
   if (Checksum(std::string_view(all).substr(0, summed)) != FieldAt(all.data() + summed)) return false;
