@@ -1,266 +1,165 @@
 #include "platform/AtomicFileWriter.h"
 
-#include <atomic>
 #include <cerrno>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <string>
-#include <sys/random.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/FileAttributes.h"
+#include "platform/KeptCopies.h"
+#include "platform/PrivateFolder.h"
+#include "platform/TemporaryFile.h"
 #include "platform/UniqueFd.h"
+#include "platform/WholeCopy.h"
 
 namespace platform {
-namespace {
 
-constexpr char kTempInfix[] = ".tmp";
-constexpr std::size_t kTempInfixLength = sizeof kTempInfix - 1;
-// The six letters mkstemp puts in place of XXXXXX are drawn from these.
-constexpr char kTempLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kTempSuffixLength = 6;
-constexpr int kNameAttempts = 100;
-constexpr int kMaxLinkHops = 40;  // as the kernel allows
-
-bool IsTempLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
+std::string SaveFailureReason(const std::string& path, int error) {
+  if (error == kBeingSaved) return "another save of it is under way";
+  if ((error & kNoWholeCopy) != 0) {
+    const PrivateFolder recovery(WholeCopy::RecoveryFolder());
+    const std::string why =
+        recovery.Problem().empty() ? std::generic_category().message(error & ~kNoWholeCopy) : recovery.Problem();
+    return "no whole copy of it could be kept in \"" + recovery.Path() + "\" before it is rewritten (" + why + ")";
   }
-  return true;
-}
-
-std::string RandomSuffix() {
-  unsigned char bytes[kTempSuffixLength] = {};
-  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-    // No entropy yet: a name that EEXIST makes us try again is good enough.
-    static std::atomic<unsigned> counter{0};
-    const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter * 40503u;
-    for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
+  if (error != kNotRegularFile) return std::generic_category().message(error);
+  struct stat st {};
+  const char* kind = "something else";
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISFIFO(st.st_mode)) kind = "a FIFO";
+    if (S_ISCHR(st.st_mode)) kind = "a character device";
+    if (S_ISBLK(st.st_mode)) kind = "a block device";
+    if (S_ISSOCK(st.st_mode)) kind = "a socket";
   }
-  std::string suffix(kTempSuffixLength, 'X');
-  for (std::size_t i = 0; i < kTempSuffixLength; ++i) suffix[i] = kTempLetters[bytes[i] % (sizeof kTempLetters - 1)];
-  return suffix;
+  return std::string("it is ") + kind + ", not a regular file";
 }
-
-// The file a path names: links (a chain of them, or one to a file not made
-// yet) are followed; a relative one from the folder it lies in.
-bool FollowLinks(std::filesystem::path& path) {
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    std::error_code ec;
-    const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
-    if (ec) {
-      errno = ec.value();
-      return false;
-    }
-    path = to.is_absolute() ? to : path.parent_path() / to;
-  }
-  errno = ELOOP;
-  return false;
-}
-
-
-}  // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {}
-
-bool AtomicFileWriter::IsOwnTemporaryName(const std::string& name) const {
-  if (name.size() != baseName_.size() + kTempInfixLength + kTempSuffixLength) return false;
-  if (name.compare(0, baseName_.size(), baseName_) != 0) return false;
-  if (name.compare(baseName_.size(), kTempInfixLength, kTempInfix) != 0) return false;
-  for (std::size_t i = name.size() - kTempSuffixLength; i < name.size(); ++i)
-    if (!IsTempLetter(name[i])) return false;
-  return true;
-}
-
-void AtomicFileWriter::RemoveOldLeftovers(int dirFd) const {
-  const int listFd = ::dup(dirFd);
-  if (listFd < 0) return;
-  DIR* dir = ::fdopendir(listFd);
-  if (dir == nullptr) {
-    ::close(listFd);
-    return;
-  }
-  struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  const time_t oldest = now.tv_sec - std::chrono::duration_cast<std::chrono::seconds>(kLeftoverAge).count();
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (!IsOwnTemporaryName(name)) continue;
-    struct stat st {};
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    // A younger one may belong to a save still under way in another process.
-    if (st.st_mtim.tv_sec < oldest) ::unlinkat(dirFd, name.c_str(), 0);
-  }
-  ::closedir(dir);
-}
 
 bool AtomicFileWriter::Fail(int error) {
   error_ = error != 0 ? error : EIO;
   return false;
 }
 
-bool AtomicFileWriter::WriteInHalves(int fd, const char* data, std::size_t size, Stage half) const {
-  const std::size_t first = size / 2;
-  if (!WriteAll(fd, data, first)) return false;
-  Notify(half);
-  return WriteAll(fd, data + first, size - first);
-}
-
-int AtomicFileWriter::CreateUnnamed(int dirFd, mode_t mode) const {
-  return ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-}
-
-bool AtomicFileWriter::NameUnnamed(int fd, int dirFd, std::string& tempName) const {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = baseName_ + kTempInfix + RandomSuffix();
-    if (::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-        // Without /proc: the direct way, which needs the right to it.
-        (errno != EEXIST && ::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0)) {
-      tempName = name;
-      return true;
+AtomicFileWriter::Made AtomicFileWriter::MakeTemporary(int dirFd, mode_t mode, std::string_view bytes,
+                                                       TemporaryFile& temp) {
+  const auto half = [this] { Notify(Stage::HalfWritten); };
+  // An unnamed temporary first; where it cannot be named, a named one.
+  for (const bool unnamed : {unnamedAllowed_, false}) {
+    if (!temp.Create(dirFd, baseName_, mode, unnamed)) {
+      Fail(errno);
+      return Made::CannotCreate;
     }
-    if (errno != EEXIST) return false;
-  }
-  return false;
-}
-
-int AtomicFileWriter::CreateNamed(int dirFd, mode_t mode, std::string& tempName) const {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = baseName_ + kTempInfix + RandomSuffix();
-    const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) tempName = name;
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-AtomicFileWriter::Made AtomicFileWriter::MakeTemporary(int dirFd, mode_t mode, const char* data, std::size_t size,
-                                                       int& fd, std::string& name) {
-  if (unnamedAllowed_) {
-    fd = CreateUnnamed(dirFd, mode);
-    if (fd >= 0) {
-      if (!WriteInHalves(fd, data, size, Stage::HalfWritten) || ::fsync(fd) != 0) {
-        // The bytes could not be written: no use trying again.
-        Fail(errno);
-        ::close(fd);
-        return Made::Failed;
-      }
-      if (NameUnnamed(fd, dirFd, name)) return Made::Yes;
-      ::close(fd);
+    if (!temp.WriteInHalves(bytes, half) || ::fsync(temp.Fd()) != 0) {
+      // The bytes could not be written: no use trying again.
+      Fail(errno);
+      temp.Unname();
+      return Made::Failed;
     }
+    if (!temp.Name().empty() || temp.GiveName(TemporaryFile::kInfix)) return Made::Yes;
+    if (!unnamed) break;
   }
-  // No unnamed files here (or no way to name one): a named temporary.
-  fd = CreateNamed(dirFd, mode, name);
-  if (fd < 0) {
-    Fail(errno);
-    return Made::CannotCreate;
-  }
-  if (!WriteInHalves(fd, data, size, Stage::HalfWritten) || ::fsync(fd) != 0) {
-    Fail(errno);
-    ::close(fd);
-    ::unlinkat(dirFd, name.c_str(), 0);
-    return Made::Failed;
-  }
-  return Made::Yes;
+  Fail(errno);
+  return Made::Failed;
 }
 
-bool AtomicFileWriter::RewriteInPlace(int dirFd, const char* data, std::size_t size, bool& touched) {
-  touched = false;
-  const int fd = ::openat(dirFd, baseName_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return Fail(errno);
-  const UniqueFd closeFile(fd);
+bool AtomicFileWriter::RewriteKeepingCopy(int dirFd, const struct stat& old, std::string_view bytes) {
+  // The file itself, as it was looked at: nothing else that took its name.
+  const UniqueFd fd(::openat(dirFd, baseName_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return Fail(errno);
-  if (!S_ISREG(st.st_mode)) return Fail(EINVAL);
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return Fail(errno);
+  if (!S_ISREG(st.st_mode)) return Fail(kNotRegularFile);
+  if (st.st_dev != old.st_dev || st.st_ino != old.st_ino) return Fail(EAGAIN);
+  // Where the file system keeps no locks, the save goes on unlocked.
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Fail(kBeingSaved);
+
+  WholeCopy::Of of{written_};
+  WholeCopy copy;
+  if (!of.Identify(fd.get())) return Fail(errno);
+  if (!copy.Keep(of, dirFd, bytes, unnamedAllowed_, [this] { Notify(Stage::CopyHalfWritten); }))
+    return Fail(kNoWholeCopy | (errno != 0 ? errno : EIO));
+  // Once the newest copy is whole, the older ones have had their day.
+  KeptCopies::RemoveOlder(written_);
+  Notify(Stage::CopyKept);
   // Room for every byte first: a full disk or a size limit fails the save
   // before the file is touched. Only past its end, where a reservation
   // without the file system's help (zeros written) cannot change a byte.
-  if (static_cast<off_t>(size) > st.st_size) {
-    const int error = ::posix_fallocate(fd, st.st_size, static_cast<off_t>(size) - st.st_size);
+  const off_t size = static_cast<off_t>(bytes.size());
+  if (size > st.st_size) {
+    const int error = ::posix_fallocate(fd.get(), st.st_size, size - st.st_size);
     if (error != 0) {
-      ::ftruncate(fd, st.st_size);  // what a partial reservation added
+      ::ftruncate(fd.get(), st.st_size);  // what a partial reservation added
+      copy.Remove();
       return Fail(error);
     }
   }
-  touched = true;
-  if (!WriteInHalves(fd, data, size, Stage::HalfRewritten) || ::ftruncate(fd, static_cast<off_t>(size)) != 0 ||
-      ::fsync(fd) != 0) {
+  const std::size_t first = bytes.size() / 2;
+  if (!WriteAll(fd.get(), bytes.data(), first)) return Fail(errno);
+  Notify(Stage::HalfRewritten);
+  // Failed from here on, the file is damaged and the copy is kept whole.
+  if (!WriteAll(fd.get(), bytes.data() + first, bytes.size() - first) || ::ftruncate(fd.get(), size) != 0 ||
+      ::fsync(fd.get()) != 0) {
     return Fail(errno);
   }
+  Notify(Stage::Rewritten);
+  copy.Remove();
   return true;
 }
 
 bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   error_ = 0;
   if (data == nullptr && size > 0) return Fail(EINVAL);
-  const char* bytes = static_cast<const char*>(data);
+  const std::string_view bytes(static_cast<const char*>(data), size);
   // Replacing a link itself would cut it off from the file it names.
-  std::filesystem::path target(path_);
-  if (!FollowLinks(target)) return Fail(errno);
-  folder_ = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-  baseName_ = target.filename().string();
+  if (!WrittenFilePath(path_, written_)) return Fail(errno);
+  const std::size_t slash = written_.rfind('/');
+  folder_ = slash == 0 ? std::string("/") : written_.substr(0, slash);
+  baseName_ = written_.substr(slash + 1);
   if (baseName_.empty()) return Fail(EISDIR);
-  const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return Fail(errno);
-  const UniqueFd closeDir(dirFd);
-  RemoveOldLeftovers(dirFd);
+  const UniqueFd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return Fail(errno);
+  const int dirFd = dir.get();
+  TemporaryFile::RemoveLeftovers(dirFd, baseName_);
 
   struct stat old {};
-  const bool replaces = ::fstatat(dirFd, baseName_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-  int fd = -1;
-  std::string tempName;
+  const bool replaces = ::fstatat(dirFd, baseName_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (replaces && S_ISDIR(old.st_mode)) return Fail(EISDIR);
+  if (replaces && !S_ISREG(old.st_mode)) return Fail(kNotRegularFile);
+  TemporaryFile temp;
   // A new file's mode is the kernel's: rw-rw-rw- less the umask (or the
   // folder's default ACL). A replacement is private until it takes the old one's.
-  switch (MakeTemporary(dirFd, replaces ? 0600 : 0666, bytes, size, fd, tempName)) {
+  switch (MakeTemporary(dirFd, replaces ? 0600 : 0666, bytes, temp)) {
     case Made::Failed:
       return false;
-    case Made::CannotCreate: {
+    case Made::CannotCreate:
       // No temporary beside it, as in a folder this user may not write:
       // the file itself, where this user may write it.
       if (!replaces || (error_ != EACCES && error_ != EPERM)) return false;
-      bool touched = false;
       error_ = 0;
-      return RewriteInPlace(dirFd, bytes, size, touched);
-    }
+      if (!RewriteKeepingCopy(dirFd, old, bytes)) return false;
+      KeptCopies::RemoveSame(written_, bytes);
+      return true;
     case Made::Yes:
       break;
   }
-  const UniqueFd closeTemp(fd);
-  const bool renameKeepsIt = !replaces || (old.st_nlink == 1 && GiveAttributesOf(folder_ + "/" + baseName_, old, fd));
-  Notify(Stage::Named);
-  if (renameKeepsIt) {
-    if (::renameat(dirFd, tempName.c_str(), dirFd, baseName_.c_str()) != 0) {
+  if (replaces && (old.st_nlink != 1 || !GiveAttributesOf(written_, old, temp.Fd()))) {
+    temp.Unname();
+    temp.Close();
+    if (!RewriteKeepingCopy(dirFd, old, bytes)) return false;
+  } else {
+    Notify(Stage::Named);
+    if (::renameat(dirFd, temp.Name().c_str(), dirFd, baseName_.c_str()) != 0) {
       Fail(errno);
-      ::unlinkat(dirFd, tempName.c_str(), 0);
+      temp.Unname();
       return false;
     }
-  } else {
-    // The synced temporary stays beside the file while it is rewritten.
-    bool touched = false;
-    const bool rewritten = RewriteInPlace(dirFd, bytes, size, touched);
-    // Failed half-way, the file is damaged and the temporary the whole copy.
-    if (rewritten || !touched) ::unlinkat(dirFd, tempName.c_str(), 0);
-    if (!rewritten) return false;
+    // Make the rename durable.
+    ::fsync(dirFd);
   }
-  // Make the rename (or the temporary's removal) durable.
-  ::fsync(dirFd);
+  KeptCopies::RemoveSame(written_, bytes);
   return true;
 }
 

@@ -1,39 +1,55 @@
 #pragma once
 // Writes one file whole or not at all: a reader sees the old file or the new
-// one, never a missing or half-written one, and a crash during the save
-// leaves no temporary file behind for good. The bytes go into an unnamed
-// file in the target's folder (O_TMPFILE), which vanishes with the process;
-// only for the moment of the rename does it carry a name, NAME.tmpXXXXXX.
-// Where the file system has no unnamed files the temporary is named from the
-// start. A named temporary that a crash left is removed by a later save of
-// the same file once it is old enough that no save can still be writing it.
+// one, never a missing or half-written one. The bytes go into a temporary
+// in the target's folder (platform/TemporaryFile.h), which is renamed over
+// the file once it is synced; a temporary a crash left is removed by the
+// file's next save.
 //
 // A save keeps what the file was. The temporary takes the file's owner,
 // group, mode, ACLs and extended attributes before the rename; where it
-// cannot (another owner that this user cannot give it) or where a rename
-// would cut the file off from its other hard links, the file is rewritten
-// in place once the finished temporary lies synced beside it, so a crash
-// leaves a whole copy there. A writable file in a folder this user may not
-// write is rewritten in place without one. A link is followed: the file it
-// names is written, in that file's own folder.
-#include <chrono>
+// cannot (another owner that this user cannot give it), where a rename would
+// cut the file off from its other hard links, or where this user may write
+// the file but not its folder, the file is rewritten in place, and only
+// after a whole copy of the new bytes is kept (platform/WholeCopy.h): a
+// crash then leaves the file torn, and the copy, which the next open of the
+// file offers. A link is followed: the file it names is written, in that
+// file's own folder. Only a regular file is written over: a FIFO, device or
+// socket of the name is refused (kNotRegularFile), and nothing is replaced.
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace platform {
+
+class TemporaryFile;
+
+// Error() of a save refused because the name is taken by something that is
+// no regular file: errno has no value that says so.
+inline constexpr int kNotRegularFile = 0x10000;
+// Error() of a rewrite in place refused while another save rewrites the file.
+inline constexpr int kBeingSaved = 0x10001;
+// Or-ed with the errno value in Error(): no whole copy could be kept, so the
+// rewrite in place was not begun.
+inline constexpr int kNoWholeCopy = 0x20000;
+
+// Why a save failed, for the operator: errno's text, what the file at path
+// is when it is no regular file, or where no whole copy could be kept.
+std::string SaveFailureReason(const std::string& path, int error);
 
 class AtomicFileWriter {
  public:
   // Points of a save that a test can stop a process at.
   enum class Stage {
-    HalfWritten,    // half the bytes are in the temporary file
-    Named,          // the finished temporary has its name, the rename (or the rewrite) is next
-    HalfRewritten,  // half the bytes are in the file itself, rewritten in place
+    HalfWritten,      // half the bytes are in the temporary file
+    Named,            // the finished temporary has its name, the rename is next
+    CopyHalfWritten,  // half the bytes are in the whole copy, which has no name yet
+    CopyKept,         // the whole copy is kept, the file is not touched yet
+    HalfRewritten,    // half the bytes are in the file itself, rewritten in place
+    Rewritten,        // the file holds the new bytes, synced; its copy goes next
   };
-  // A temporary of the file untouched this long is a crash's leftover.
-  static constexpr std::chrono::minutes kLeftoverAge{5};
 
   explicit AtomicFileWriter(std::string path);
 
@@ -44,27 +60,21 @@ class AtomicFileWriter {
   // Replaces the file's bytes, synced to the disk; a new file gets
   // rw-rw-rw- less the umask. False on any error, with Error() telling why;
   // the file is as it was, except when a rewrite in place failed half-way
-  // (a whole copy is then left beside it where the folder could take one).
+  // (its whole copy is then kept).
   bool Write(const void* data, std::size_t size);
-  // The errno value of the last failed Write, 0 after a good one.
+  // The errno value (or one of the codes above) of the last failed Write,
+  // 0 after a good one.
   int Error() const { return error_; }
 
  private:
-  // The temporary written, synced and named, its descriptor still open.
+  // The temporary written and synced under a name, its descriptor open;
+  // CannotCreate when the folder takes no new file.
   enum class Made { Yes, CannotCreate, Failed };
-  Made MakeTemporary(int dirFd, mode_t mode, const char* data, std::size_t size, int& fd, std::string& name);
-  int CreateUnnamed(int dirFd, mode_t mode) const;
-  // Gives the unnamed temporary a free name of the temporary pattern.
-  bool NameUnnamed(int fd, int dirFd, std::string& tempName) const;
-  int CreateNamed(int dirFd, mode_t mode, std::string& tempName) const;
-  // Overwrites the file from its start, after reserving the room, and cuts
-  // it to the new size; touched tells whether a byte of it had changed when
-  // the rewrite failed.
-  bool RewriteInPlace(int dirFd, const char* data, std::size_t size, bool& touched);
-  bool IsOwnTemporaryName(const std::string& name) const;
-  void RemoveOldLeftovers(int dirFd) const;
-  // Writes the bytes in two halves, the stage told between them.
-  bool WriteInHalves(int fd, const char* data, std::size_t size, Stage half) const;
+  Made MakeTemporary(int dirFd, mode_t mode, std::string_view bytes, TemporaryFile& temp);
+  // Keeps a whole copy, then overwrites the file (still the one `old` is)
+  // from its start and cuts it to the new size. The file is locked
+  // meanwhile: two saves rewriting it at once would leave a mix of both.
+  bool RewriteKeepingCopy(int dirFd, const struct stat& old, std::string_view bytes);
   bool Fail(int error);
   void Notify(Stage stage) const {
     if (observer_) observer_(stage);
@@ -72,6 +82,7 @@ class AtomicFileWriter {
 
   std::string path_;
   // The file written: path_, or the file a link at path_ names.
+  std::string written_;
   std::string folder_;
   std::string baseName_;
   bool unnamedAllowed_ = true;

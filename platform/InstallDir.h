@@ -27,10 +27,11 @@ std::string DefaultConfigFolder();
 std::string DefaultRuntimeFolder();
 
 // Writes bytes to path atomically (AtomicFileWriter): a reader sees the old
-// file or the new one, and a crash leaves no temporary file for good. The
-// file keeps its owner, group, mode, links and attributes; a link is written
-// through. Returns false (and leaves the target as it was) on any error,
-// whose errno value goes to error when given.
+// file or the new one, and a crash leaves no temporary file for good (a file
+// rewritten in place may be left torn, with a whole copy kept). The file
+// keeps its owner, group, mode, links and attributes; a link is written
+// through. Returns false on any error, whose errno value (or one of
+// AtomicFileWriter's own codes) goes to error when given.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, int* error = nullptr);
 
 }  // namespace platform

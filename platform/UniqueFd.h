@@ -1,6 +1,6 @@
 #pragma once
 // An open file descriptor owned by one scope or object: closed when it goes,
-// unless it was handed on with release().
+// unless it was handed on with release() or moved to another owner.
 #include <unistd.h>
 
 namespace platform {
@@ -11,6 +11,11 @@ class UniqueFd {
   ~UniqueFd() { reset(); }
   UniqueFd(const UniqueFd&) = delete;
   UniqueFd& operator=(const UniqueFd&) = delete;
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
 
   int get() const { return fd_; }
   int release() {

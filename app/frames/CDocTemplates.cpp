@@ -2,7 +2,6 @@
 
 #include <QMdiArea>
 #include <filesystem>
-#include <fstream>
 
 #include "values/ShellMessages.h"
 #include "app/frames/CChildFrame.h"
@@ -11,6 +10,7 @@
 #include "app/frames/CVendrikApp.h"
 #include "app/views/CVendrikView.h"
 #include "document/doc/CVendrikDoc.h"
+#include "platform/RegularFile.h"
 #include "platform_qt/UiThreadPost.h"
 
 CChildFrame* CMultiDocTemplate::OpenDocumentFile(const std::string& path, bool makeVisible) {
@@ -25,9 +25,9 @@ CChildFrame* CMultiDocTemplate::OpenDocumentFile(const std::string& path, bool m
   if (path.empty()) {
     document->SetTitle(DocStringLine(kDocString129, 1) + std::to_string(++untitled_));
   } else {
-    // The file must be there and readable before a window is made for it.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) || !std::ifstream(path, std::ios::binary)) return nullptr;
+    // The file must be there and readable before a window is made for it
+    // (a FIFO of the name must not hold the open up).
+    if (platform::OpenRegularFile(path).get() < 0) return nullptr;
     document->SetTitle(std::filesystem::path(path).filename().string());
   }
   auto* frame = new CChildFrame(mainFrame_, document);

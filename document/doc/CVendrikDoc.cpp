@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "values/ShellMessages.h"
 #include "document/doc/PointsImage.h"
 #include "document/geometry/CPointList.h"
 #include "document/mrk/MrkFile.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/FileDialog.h"
 #include "platform/Prompt.h"
 
@@ -84,6 +84,13 @@ void CVendrikDoc::OnFileSaveAs() {
   WriteToPath();
 }
 
+void CVendrikDoc::SetOpenedCopy(std::shared_ptr<platform::WholeCopy> copy) {
+  openedCopy_ = std::move(copy);
+  openedCopyOf_.clear();
+  // Not the copy's own record: it may have been made under another name of the file.
+  if (openedCopy_) platform::WrittenFilePath(path_, openedCopyOf_);
+}
+
 bool CVendrikDoc::WriteToPath() {
   int error = 0;
   lastSaveStored_ = WriteMrkFile(path_, objects_, &error) == 1;
@@ -91,9 +98,14 @@ bool CVendrikDoc::WriteToPath() {
     SetSavedState(0);
     title_ = path_;
     if (savedListener_) savedListener_(path_);
+    std::string stored;
+    if (openedCopy_ && platform::WrittenFilePath(path_, stored) && stored == openedCopyOf_) {
+      openedCopy_->Remove();
+      openedCopy_.reset();
+    }
   } else {
     // The operator learns which file failed and why, not only that it did.
-    platform::MessageBox(std::string(kSaveErrorText) + "\n" + path_ + ": " + std::generic_category().message(error),
+    platform::MessageBox(std::string(kSaveErrorText) + "\n" + path_ + ": " + platform::SaveFailureReason(path_, error),
                          "Vendrik", MB_OK | MB_ICONERROR);
   }
   return lastSaveStored_;

@@ -4,11 +4,13 @@
 // files and the .pts dot export. Opening is handed to the layout view, which
 // reads the file into the array when it gets WM_LOAD_MRK_FILE.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/doc/CObjPtrArray.h"
 #include "platform/Messages.h"
+#include "platform/WholeCopy.h"
 #include "platform/WinTypes.h"
 
 // Texts of the document (dialog filters in UTF-8, shown at the GUI edge).
@@ -55,6 +57,11 @@ class CVendrikDoc {
   // worker saves after each pass: the listener may be called on it).
   void SetSavedListener(std::function<void(const std::string& path)> listener) { savedListener_ = std::move(listener); }
 
+  // The whole copy a cut-off save left that the layout, named by the path
+  // set last, was opened from: it goes once a save has stored that file
+  // again (until then each open of the file offers it anew). Null for none.
+  void SetOpenedCopy(std::shared_ptr<platform::WholeCopy> copy);
+
   // With a nonzero argument an unnamed document is not saved (0). Otherwise
   // saves and returns 1 only when the file was really stored.
   int SaveIfNamed(int onlyWhenNamed);
@@ -98,4 +105,6 @@ class CVendrikDoc {
   std::string title_;
   std::vector<View> views_;
   std::function<void(const std::string&)> savedListener_;
+  std::shared_ptr<platform::WholeCopy> openedCopy_;
+  std::string openedCopyOf_;  // the file it stands for, as the writer names it
 };

@@ -71,8 +71,9 @@ constexpr std::size_t kMaxProjectPictureBytes = std::size_t{256} << 20;
 // Appends the elements of a project file to objects (callers that want a
 // fresh document empty it first). Returns 0 after showing kMrkNotProjectText
 // when the file does not start with a key 200 line; 1 otherwise, with every
-// element that was complete appended. A file that cannot be opened gives 1
-// and nothing. The file is only read, so read-only files load.
+// element that was complete appended. A file that cannot be opened, or is
+// no regular file, gives 1 and nothing. The file is only read, so read-only
+// files load.
 // An element whose class has no table keeps its class block as read
 // (CObjElement::keptClassBlock) and is written back with it. The names of
 // the objects left empty (above) go to leftEmpty when it is given.

@@ -2,8 +2,6 @@
 // says what the open block is (between objects, an element's own keys, or one
 // class block); the key number says how its value line is parsed and, with
 // the context, who receives it.
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "document/objects/ObjTypeOps.h"
 #include "document/path/CPathData.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 #include "platform/WinTypes.h"
 
 namespace {
@@ -447,15 +446,11 @@ int ReadMrkBytes(std::string_view content, CObjPtrArray& objects, std::vector<st
 }
 
 int ReadMrkFile(const std::string& path, CObjPtrArray& objects, std::vector<std::string>* leftEmpty) {
-  // Opened for reading only: a read-only project loads like any other.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return 1;
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return 1;
-  const std::streamoff size = file.tellg();
-  if (size < 0) return 1;
-  std::string content(static_cast<std::size_t>(size), '\0');
-  file.seekg(0);
-  if (!file.read(content.data(), size)) return 1;
+  // Opened for reading only: a read-only project loads like any other. A
+  // folder, FIFO or device of the name cannot be opened as a project (one
+  // would hold the open up for good).
+  const platform::UniqueFd file = platform::OpenRegularFile(path);
+  std::string content;
+  if (file.get() < 0 || !platform::ReadWhole(file.get(), content)) return 1;
   return ReadMrkBytes(content, objects, leftEmpty);
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <grp.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "platform/AtomicFileWriter.h"
 #include "platform/InstallDir.h"
+#include "platform/KeptCopies.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
 
@@ -393,7 +395,8 @@ struct KeptFile {
   bool secondLink;
   std::size_t newSize;  // the old file holds 4000 bytes
   rlim_t sizeLimit;     // on the saving process's files
-  int error;            // 0: saved
+  int error;            // 0: saved, -1: killed
+  std::optional<platform::AtomicFileWriter::Stage> killedAt = {};
 };
 
 void PrintTo(const KeptFile& c, std::ostream* out) { *out << c.name; }
@@ -415,7 +418,12 @@ class KeptFileTest : public ::testing::TestWithParam<KeptFile> {
       std::signal(SIGXFSZ, SIG_IGN);
       const struct rlimit limit = {c.sizeLimit, c.sizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kNoSuchUser);
+      // The saver's own data folder, where its recovery folder goes.
+      ::setenv("VENDRIK_DATA_DIR", (fs::path(path).parent_path().parent_path() / "nobody").c_str(), 1);
       platform::AtomicFileWriter writer(path);
+      writer.SetStageObserver([&c](auto stage) {
+        if (stage == c.killedAt) ::raise(SIGKILL);
+      });
       ::_exit(writer.Write(bytes.data(), bytes.size()) ? 0 : writer.Error());
     }
     int status = 0;
@@ -437,6 +445,9 @@ TEST_P(KeptFileTest, SaveKeepsWhatTheFileWas) {
   const std::string path = folder + "/layout.mrk";
   const std::string old(4000, 'o');
   std::ofstream(path, std::ios::binary) << old;
+  const std::string recovery = folder + "/../nobody/Recovery";
+  fs::create_directory(folder + "/../nobody");
+  ASSERT_EQ(::chown((folder + "/../nobody").c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chown(path.c_str(), c.fileOwner, c.fileGroup), 0);
   ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
   std::set<std::string> names = {"layout.mrk"};
@@ -456,6 +467,13 @@ TEST_P(KeptFileTest, SaveKeepsWhatTheFileWas) {
   ASSERT_NE(result, kNoSuchUser);
   EXPECT_EQ(result, c.error) << std::strerror(result);
   EXPECT_EQ(StateOf(path), before);
+  if (c.killedAt) {
+    // Cut off in the rewrite: the file is torn, its whole copy in the saver's recovery folder.
+    EXPECT_EQ(ReadAll(path), fresh.substr(0, 1500) + old.substr(1500));
+    ASSERT_EQ(FolderNames(recovery).size(), 1u);
+    EXPECT_EQ(ReadAll(recovery + "/" + *FolderNames(recovery).begin()).substr(0, fresh.size()), fresh);
+    return;
+  }
   for (const std::string& name : names) EXPECT_EQ(ReadAll(folder + "/" + name), c.error ? old : fresh) << name;
   EXPECT_EQ(FolderNames(folder), names) << "no temporary is left";
 }
@@ -468,6 +486,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Written by a member of the file's group, the file stays its owner's.
                       KeptFile{"SharedWithTheGroup", true, 65534, 0, 65534, 0664, false, 3000, RLIM_INFINITY, 0},
                       KeptFile{"FolderNotWritable", true, 0, 65534, 65534, 0644, false, 3000, RLIM_INFINITY, 0},
+                      KeptFile{"FolderNotWritableKilled", true, 0, 65534, 65534, 0644, false, 3000, RLIM_INFINITY, -1,
+                               platform::AtomicFileWriter::Stage::HalfRewritten},
                       KeptFile{"FolderNotWritableNoRoom", true, 0, 65534, 65534, 0644, false, 6000, 5000, EFBIG},
                       // A rename would have got past the file's permissions.
                       KeptFile{"NotTheSaversToWrite", true, 65534, 0, 0, 0644, false, 3000, RLIM_INFINITY, EACCES}),
@@ -495,7 +515,9 @@ struct KilledSave {
   bool unnamed;  // false: the file system offers no unnamed files
   Stage stage;
   bool leavesTemporary;
-  bool linked = false;  // a second hard link: the file is rewritten in place
+  bool linked = false;  // a second hard link: the file is rewritten in place after a whole copy
+  std::size_t newHalves = 0;  // halves of the project that hold the new bytes after the kill
+  bool offered = false;       // the copy is offered at the next open
 };
 
 void PrintTo(const KilledSave& c, std::ostream* out) { *out << c.name; }
@@ -507,13 +529,13 @@ class KilledSaveTest : public ::testing::TestWithParam<KilledSave> {
     writer.SetUnnamedTemporary(GetParam().unnamed);
     return writer;
   }
-  // A child process saves the bytes and is killed at the stage, where it
-  // tells the parent through a pipe that it has come.
-  void KillSaveAt(const std::string& path, const std::string& bytes, Stage stage) {
+  // A child process saves the bytes and stops at the stage, where it tells
+  // the parent through a pipe that it has come; it holds what it made as a
+  // live save does until Kill.
+  pid_t StopSaveAt(const std::string& path, const std::string& bytes, Stage stage) {
     int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
+    EXPECT_EQ(::pipe(pipeFds), 0);
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(pipeFds[0]);
       platform::AtomicFileWriter writer = Writer(path);
@@ -532,20 +554,25 @@ class KilledSaveTest : public ::testing::TestWithParam<KilledSave> {
     do n = ::read(pipeFds[0], &here, 1);
     while (n < 0 && errno == EINTR);
     ::close(pipeFds[0]);
+    EXPECT_EQ(n, 1) << "the child never came to the stage";
+    return child;
+  }
+  static void Kill(pid_t child) {
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_EQ(n, 1) << "the child never came to the stage";
     ASSERT_TRUE(WIFSIGNALED(status));
   }
 };
 
 // A save killed half-way (a power cut, kill -9) leaves the project as it was,
-// or, killed while rewriting a linked project in place, its whole new bytes
-// beside it; an unnamed temporary dies with the process, a named one is removed by the
-// project's next save once it is old enough that no save can still be
-// writing it, and nothing but the project's own temporaries is touched.
-TEST_P(KilledSaveTest, LeavesTheOldProjectAndNoTemporaryForGood) {
+// or, killed while rewriting a linked project in place, a whole copy of its
+// new bytes beside it, which the next open offers until it is the project's
+// again; no sweep of old files takes the copy, and a newer one replaces it.
+// An unnamed temporary dies with the process, a named one is removed by the
+// project's next save unless a live save still holds it, and nothing but
+// the project's own temporaries and copies is touched.
+TEST_P(KilledSaveTest, LeavesTheProjectWholeOrAWholeCopyAndNoTemporaryForGood) {
   const KilledSave& c = GetParam();
   const std::string folder = FreshFolder(std::string("killed-save-") + c.name);
   if (c.unnamed && !FolderHasUnnamedFiles(folder)) GTEST_SKIP() << "no unnamed files on this file system";
@@ -562,40 +589,55 @@ TEST_P(KilledSaveTest, LeavesTheOldProjectAndNoTemporaryForGood) {
   fs::create_directory(folder + "/layout.mrk.tmpFolder");
   Age(folder + "/layout.mrk.tmpFolder", 3600);
   std::set<std::string> kept(others.begin(), others.end());
-  kept.insert("layout.mrk");
-  kept.insert("layout.mrk.tmpFolder");
+  kept.insert({"layout.mrk", "layout.mrk.tmpFolder", "beside.mrk"});
   if (c.linked) {
     ASSERT_EQ(::link(project.c_str(), (folder + "/linked.mrk").c_str()), 0);
     kept.insert("linked.mrk");
   }
 
   const std::string fresh(5000, 'n');
-  KillSaveAt(project, fresh, c.stage);
-  if (!c.linked) {
-    EXPECT_EQ(ReadAll(project), old) << "a reader finds the project whole";
-  }
-  std::set<std::string> left = FolderNames(folder);
-  std::vector<std::string> temporaries;
-  for (const std::string& name : left)
-    if (!kept.count(name)) temporaries.push_back(name);
-  ASSERT_EQ(temporaries.size(), c.leavesTemporary ? 1u : 0u);
-  if (!c.leavesTemporary) return;
-  const std::string temporary = temporaries.front();
-  EXPECT_EQ(temporary.rfind("layout.mrk.tmp", 0), 0u) << temporary;
-  if (c.linked) {
-    EXPECT_EQ(ReadAll(folder + "/" + temporary), fresh) << "the whole copy";
-  }
-
-  // A save right after it may run beside a save still under way: the young
-  // temporary stays.
   const std::string later = "later";
+  ASSERT_TRUE(Writer(folder + "/beside.mrk").Write(later.data(), later.size()));
+  const pid_t saving = StopSaveAt(project, fresh, c.stage);
+  const std::set<std::string> left = FolderNames(folder);
+  if (c.leavesTemporary) {
+    // A save beside a save still under way leaves its temporary alone.
+    ASSERT_TRUE(Writer(folder + "/beside.mrk").Write(later.data(), later.size()));
+    ASSERT_TRUE(Writer(project).Write(old.data(), old.size()));
+    EXPECT_EQ(FolderNames(folder), left);
+  } else if (c.linked) {
+    // A second rewrite beside the first would mix the two: it is refused.
+    const std::string before = ReadAll(project);
+    platform::AtomicFileWriter second = Writer(project);
+    EXPECT_FALSE(second.Write(later.data(), later.size()));
+    EXPECT_EQ(second.Error(), platform::kBeingSaved);
+    EXPECT_EQ(ReadAll(project), before);
+    EXPECT_EQ(FolderNames(folder), left);
+  }
+  Kill(saving);
+  EXPECT_EQ(ReadAll(project), fresh.substr(0, c.newHalves * 2500) + old.substr(c.newHalves * 2500));
+  std::string bytes;
+  const bool copyLeft = c.offered || c.newHalves == 2;
+  ASSERT_EQ(platform::WholeCopy::Find(project).size(), copyLeft ? 1u : 0u);
+  if (copyLeft) {
+    EXPECT_EQ(platform::WholeCopy::Find(folder + "/linked.mrk").size(), 1u) << "found under the file's other name";
+    // Old enough for any sweep, with a save in its folder after it.
+    Age(platform::WholeCopy::Find(project).front().Location(), 3600);
+    ASSERT_TRUE(Writer(folder + "/beside.mrk").Write(later.data(), later.size()));
+    EXPECT_EQ(platform::KeptCopies::ToOffer(project, bytes).has_value(), c.offered);
+    EXPECT_EQ(bytes, c.offered ? fresh : "");
+    // A copy cut off while written takes no older one's place; a newer whole one does.
+    Kill(StopSaveAt(project, later, Stage::CopyHalfWritten));
+    EXPECT_EQ(platform::WholeCopy::Find(project).size(), c.offered ? 1u : 0u);
+    Kill(StopSaveAt(project, later, c.stage));
+    const auto copies = platform::WholeCopy::Find(project);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(copies.front().Read(bytes));
+    EXPECT_EQ(bytes, later);
+  }
+  // The next save leaves nothing of the saves cut off.
   ASSERT_TRUE(Writer(project).Write(later.data(), later.size()));
   EXPECT_EQ(ReadAll(project), later);
-  EXPECT_EQ(FolderNames(folder), left);
-  // Once it is old, the next save takes it away, and nothing else.
-  Age(folder + "/" + temporary, std::chrono::duration_cast<std::chrono::seconds>(
-                                    platform::AtomicFileWriter::kLeftoverAge).count() + 1);
-  ASSERT_TRUE(Writer(project).Write(later.data(), later.size()));
   EXPECT_EQ(FolderNames(folder), kept);
   for (const std::string& name : others) EXPECT_EQ(ReadAll(folder + "/" + name), "keep") << name;
 }
@@ -606,7 +648,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KilledSave{"UnnamedBeforeTheRename", true, Stage::Named, true},
                       KilledSave{"NamedHalfWritten", false, Stage::HalfWritten, true},
                       KilledSave{"NamedBeforeTheRename", false, Stage::Named, true},
-                      KilledSave{"LinkedHalfRewritten", false, Stage::HalfRewritten, true, true}),
+                      KilledSave{"LinkedCopyHalfWritten", true, Stage::CopyHalfWritten, false, true},
+                      KilledSave{"LinkedNamedCopyHalfWritten", false, Stage::CopyHalfWritten, false, true},
+                      KilledSave{"LinkedCopyKept", true, Stage::CopyKept, false, true, 0, true},
+                      KilledSave{"LinkedHalfRewritten", false, Stage::HalfRewritten, false, true, 1, true},
+                      KilledSave{"LinkedRewritten", true, Stage::Rewritten, false, true, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/views/model/CVendrikViewModel.h"
 #include "app/views/model/CutFillNotice.h"
+#include "app/views/model/WholeCopyOffer.h"
 #include "document/doc/CVendrikDoc.h"
 #include "document/geometry/SharedHelpers.h"
 #include "document/geometry/SharedState.h"
@@ -148,12 +149,18 @@ void CVendrikViewModel::EnsureParameterRecord() {
 
 bool CVendrikViewModel::OnLoadMrkFile(const std::string& path) {
   if (m_pDocument == nullptr || IsMarkingBusy()) return false;
+  // Every open comes here: a whole copy a cut-off save of the file left is
+  // offered first.
+  const WholeCopyOffer offer = OfferWholeCopy(path);
+  if (offer.answer == WholeCopyOffer::Answer::OpenNothing) return false;
+  const bool fromCopy = offer.answer == WholeCopyOffer::Answer::TakeCopy;
   // Read into an array of its own: a refused file changes nothing.
   CObjPtrArray read;
   // The whole path goes to the reader: a path cut to a fixed buffer would
   // name another file.
   std::vector<std::string> leftEmpty;
-  if (ReadMrkFile(path, read, &leftEmpty) == 0) return false;
+  if ((fromCopy ? ReadMrkBytes(offer.bytes, read, &leftEmpty) : ReadMrkFile(path, read, &leftEmpty)) == 0) return false;
+  if (offer.answer == WholeCopyOffer::Answer::KeepProject) offer.copy->Remove();
   {
     std::lock_guard<std::recursive_mutex> lock(m_viewLock);
     // Whatever the file held, the layout keeps its parameter record at index 0.
@@ -166,7 +173,9 @@ bool CVendrikViewModel::OnLoadMrkFile(const std::string& path) {
     StartNewHistory();
   }
   m_pDocument->SetFilePath(path);
-  m_pDocument->SetSavedState(0);
+  // A layout from the copy is not yet in its file.
+  m_pDocument->SetSavedState(fromCopy ? 1 : 0);
+  m_pDocument->SetOpenedCopy(fromCopy ? offer.copy : nullptr);
   m_pDocument->SetTitle(path);
   if (m_onContentReplaced) m_onContentReplaced();
   if (!leftEmpty.empty()) platform::MessageBox(LeftEmptyNotice(leftEmpty));

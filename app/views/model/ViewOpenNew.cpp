@@ -75,6 +75,7 @@ bool CVendrikViewModel::OnFileNew() {
   ReplaceContent(fresh);
   StartNewHistory();
   m_pDocument->SetSavedState(0);
+  m_pDocument->SetOpenedCopy(nullptr);
   m_pDocument->SetTitle(kNoNameTitle);
   if (m_onContentReplaced) m_onContentReplaced();
   return true;

@@ -16,7 +16,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -35,9 +37,12 @@
 #include "document/path/CStrokeGroup.h"
 #include "document/params/CDrawProperity.h"
 #include "text/objects/CObjTextRuler.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Cp936.h"
 #include "platform/FileDialog.h"
 #include "platform/PictureLoader.h"
+#include "platform/InstallDir.h"
+#include "platform/WholeCopy.h"
 #include "platform_qt/QtPictureDecoder.h"
 #include "tests/app/frames/FramesFixture.h"
 #include "tests/app/frames/LayoutWindowFixture.h"
@@ -412,9 +417,9 @@ class SavedLayoutTest : public ScriptedFilesLayoutTest {
 };
 
 // A save cut off (a power cut, kill -9) left its half-written temporary
-// beside the project. The project's next File > Save takes it away once it
-// is old enough that no save can still be writing it, and leaves alone
-// what is not that project's own temporary.
+// beside the project. The project's next File > Save takes it away, as no
+// save holds it any more, and leaves alone what is not that project's own
+// temporary.
 TEST_F(SavedLayoutTest, SaveTakesAwayTheTemporaryASaveCutOffLeft) {
   const std::string project = StartSaved("cut-off.mrk");
   ASSERT_FALSE(Doc().IsModified());
@@ -460,6 +465,134 @@ TEST_F(SavedLayoutTest, SaveKeepsTheProjectsOwnerGroupModeAndLinks) {
   EXPECT_EQ(st.st_mode & 07777, 0664u);
   EXPECT_EQ(st.st_nlink, 2u);
   for (const std::string& path : {project, link}) EXPECT_EQ(ReadAll(path), FormatMrkFile(Doc().Objects(), project));
+  // No whole copy can be kept first (the folder is open to the group): the
+  // file is left as it was, and the operator learns where and why.
+  const std::string data = platform::DefaultDataFolder();
+  ::setenv("VENDRIK_DATA_DIR", (folder_ + "/data").c_str(), 1);
+  const std::string recovery = platform::WholeCopy::RecoveryFolder();
+  ASSERT_TRUE(std::filesystem::create_directories(recovery + "s"));
+  ASSERT_EQ(::chmod(folder_.c_str(), 0775), 0);
+  const std::string saved = ReadAll(project);
+  DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 30), Px(5, 30));
+  for (const std::string why : {"it is a link", "it belongs to another user"}) {
+    std::filesystem::remove(recovery);
+    if (why == "it is a link") std::filesystem::create_directory_symlink(recovery + "s", recovery);
+    else ASSERT_TRUE(std::filesystem::create_directory(recovery) && ::chown(recovery.c_str(), 65534, 65534) == 0);
+    prompt_->Clear();
+    Command(cmd::ID_FILE_SAVE);
+    EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{std::string(kSaveErrorText) + "\n" + project +
+                                                         ": no whole copy of it could be kept in \"" + recovery +
+                                                         "\" before it is rewritten (" + why + ")"});
+    EXPECT_EQ(ReadAll(project), saved);
+  }
+  ::setenv("VENDRIK_DATA_DIR", data.c_str(), 1);
+}
+
+// A linked project whose save a kill cut off half-way through the rewrite:
+// every open of the torn file asks whether to open the whole copy the save
+// kept.
+class CutOffSaveTest : public ScriptedFilesLayoutTest {
+ protected:
+  // Returns the question an open of asked (the project, or its later name) asks.
+  std::string CutOff(const std::string& project, std::string asked = {}) {
+    if (asked.empty()) asked = project;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the saving child starts afresh, without our threads
+    EXPECT_EQ(::link(project.c_str(), (project + ".also").c_str()), 0);
+    CObjPtrArray objects;
+    EXPECT_EQ(ReadMrkFile(project, objects), 1);
+    objects[1]->name = "renamed";
+    const std::string fresh = FormatMrkFile(objects, project);
+    platform::AtomicFileWriter writer(project);
+    writer.SetStageObserver([](auto stage) {
+      if (stage == platform::AtomicFileWriter::Stage::HalfRewritten) ::raise(SIGKILL);
+    });
+    EXPECT_EXIT(writer.Write(fresh.data(), fresh.size()), ::testing::KilledBySignal(SIGKILL), "");
+    const auto copies = platform::WholeCopy::Find(project);
+    EXPECT_EQ(copies.size(), 1u);
+    return "A save of \"" + asked + "\" did not finish, so that file may be damaged; a whole copy of what the " +
+           "save was writing is kept as \"" + (copies.empty() ? "" : copies.front().Location()) +
+           "\".\n\nOpen the copy? Yes opens the copy (the project file changes only when you save), No opens the "
+           "project file as it is and deletes the copy, Cancel opens neither.";
+  }
+};
+
+// Cancel opens nothing; Yes opens the copy as a change not yet saved, and
+// once File > Save has stored the project the copy goes.
+TEST_F(CutOffSaveTest, TakenCopyOpensAsAChangeAndGoesOnceSaved) {
+  const std::string project = CopyLayoutFixture("taken.mrk");
+  const std::string question = CutOff(project);
+  const std::string torn = ReadAll(project);
+  prompt_->QueueAnswer(IDCANCEL);
+  prompt_->QueueAnswer(IDYES);
+  StartWithNewLayout({QString::fromStdString(project)});
+  EXPECT_EQ(Count(), 1) << "the project was not read";
+  files_->QueuePath(project);
+  Command(cmd::ID_FILE_OPEN);
+  EXPECT_EQ(prompt_->Texts(), std::vector<std::string>(2, question));
+  EXPECT_EQ(Named("renamed") != nullptr && Doc().IsModified(), true);
+  EXPECT_EQ(ReadAll(project), torn) << "the file changes only when saved";
+  // Mended and saved by a rename, the file holds more than the copy.
+  ASSERT_EQ(::unlink((project + ".also").c_str()), 0);
+  DrawTwoPoint(cmd::ID_ADD_LINE, Px(-5, 20), Px(5, 20));
+  Command(cmd::ID_FILE_SAVE);
+  EXPECT_EQ(ReadAll(project), FormatMrkFile(Doc().Objects(), project));
+  EXPECT_TRUE(platform::WholeCopy::Find(project).empty());
+}
+
+// No opens the file as it is (renamed since the save was cut off), and the
+// copy goes; not while the file is past reading.
+TEST_F(CutOffSaveTest, DeclinedCopyGoesAndTheFileOpensAsItIs) {
+  const std::string project = CopyLayoutFixture("declined.mrk");
+  const std::string renamed = folder_ + "/renamed.mrk";
+  const std::string question = CutOff(project, renamed);
+  ASSERT_EQ(::unlink((project + ".also").c_str()), 0);
+  ASSERT_EQ(::rename(project.c_str(), renamed.c_str()), 0);
+  const std::string torn = ReadAll(renamed);
+  std::fstream(renamed, std::ios::binary | std::ios::in | std::ios::out) << "?";
+  prompt_->QueueAnswer(IDNO);
+  StartWithNewLayout({QString::fromStdString(renamed)});
+  std::fstream(renamed, std::ios::binary | std::ios::in | std::ios::out) << torn.front();
+  prompt_->QueueAnswer(IDNO);
+  files_->QueuePath(renamed);
+  Command(cmd::ID_FILE_OPEN);
+  EXPECT_EQ(prompt_->Texts(), (std::vector<std::string>{question, kMrkNotProjectText, question}));
+  EXPECT_EQ(Doc().GetPathName() == renamed && !Doc().IsModified(), true);
+  EXPECT_TRUE(platform::WholeCopy::Find(renamed).empty());
+}
+
+// Save As onto a FIFO or a device node is refused with the save error that
+// names the file and what it is; the node stays as it was.
+TEST_F(SavedLayoutTest, SaveAsOverAFifoOrADeviceIsRefused) {
+  StartSaved("layout.mrk");
+  const std::string fifo = folder_ + "/pipe.mrk";
+  const std::string device = folder_ + "/null.mrk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::vector<std::pair<std::string, std::string>> targets = {{fifo, "a FIFO"}};
+  // Port boards need root, so Save As onto a device is open to the operator.
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) targets.emplace_back(device, "a character device");
+  for (const auto& [target, kind] : targets) {
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    prompt_->Clear();
+    files_->QueuePath(target);
+    Command(cmd::ID_FILE_SAVE_AS);
+    EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{std::string(kSaveErrorText) + "\n" + target + ": it is " +
+                                                         kind + ", not a regular file"});
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+  }
+  // Opened with a whole copy made for it, the FIFO holds nothing up.
+  const platform::UniqueFd fd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  const platform::UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY));
+  platform::WholeCopy::Of of;
+  ASSERT_TRUE(platform::WrittenFilePath(fifo, of.path) && of.Identify(fd.get()));
+  ASSERT_TRUE(platform::WholeCopy().Keep(of, folder.get(), ReadAll(folder_ + "/layout.mrk")));
+  prompt_->Clear();
+  files_->QueuePath(fifo);
+  Command(cmd::ID_FILE_OPEN);
+  EXPECT_TRUE(prompt_->Texts().empty());
 }
 
 // A made-up or damaged project whose object name runs past what a name line
