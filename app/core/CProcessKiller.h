@@ -20,6 +20,12 @@ class CProcessKiller {
   // Whether the process runs the program file at exePath: that very file
   // (device and inode), not one of the same name.
   bool RunsProgram(const std::string& exePath) const;
+  // The program file it runs, as the kernel names it ("" when unknown).
+  std::string ProgramPath() const;
+  // Whether it is stopped as a whole (SIGSTOP, a debugger's stop).
+  bool IsStopped() const;
+  // Lets a stopped process go on (SIGCONT).
+  bool Continue() const;
   // Asks it to end (SIGTERM); false when it is gone.
   bool TerminateProcessById() const;
   // Ends it outright (SIGKILL), when it does not end when asked.
