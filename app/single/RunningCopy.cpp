@@ -1,13 +1,11 @@
 #include "app/single/RunningCopy.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,23 +29,6 @@ constexpr std::chrono::milliseconds kRetryPause{10};
 constexpr std::chrono::seconds kGoneAfterKill{10};
 // A copy that says this often that it cannot take the request is busy.
 constexpr int kFullTries = 20;
-
-int MillisLeft(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(std::max<std::int64_t>(0, left.count()));
-}
-
-
-// Waits for the socket to be ready for `events`; false when the deadline
-// passed first.
-bool Await(int fd, short events, std::chrono::steady_clock::time_point deadline) {
-  pollfd watch{fd, events, 0};
-  for (;;) {
-    const int n = ::poll(&watch, 1, MillisLeft(deadline));
-    if (n > 0) return true;
-    if (n == 0 || errno != EINTR) return false;
-  }
-}
 
 // The process holding the exclusive lock on the open file, as the kernel's
 // table of locks names it; 0 when none does or it is not visible from here.
@@ -122,26 +103,26 @@ RunningCopy::Claim RunningCopy::ClaimFor(const StartRequest& request) {
     if (TryLock()) return BecomeFirst();
     // A copy holds the lock: it runs (a lock goes with its process).
     const Reply reply = Ask(request, deadline);
-    switch (reply.answer) {
-      case Answer::Taken: return Claim::HandedOver;
-      case Answer::Refused: notice_ = "Vendrik is running already."; return Claim::Blocked;
-      case Answer::Untrusted: return Refuse(SocketPath(), reply.problem);
+    if (!reply.untrusted.empty()) return Refuse(SocketPath(), reply.untrusted);
+    switch (reply.outcome) {
+      case Outcome::Taken: return Claim::HandedOver;
+      case Outcome::Refused: notice_ = "Vendrik is running already."; return Claim::Blocked;
       // It took the connection and did not answer (hung), or the operator
       // chose to end a copy whose window stays busy.
-      case Answer::NoAnswer:
-      case Answer::EndBusy: return EndCopy(reply.peerPid);
-      case Answer::Going:
+      case Outcome::Silent:
+      case Outcome::EndBusy: return EndCopy(reply.peerPid);
+      case Outcome::Going:
         // It is on its way out: it has a while to be gone.
         if (!going) deadline = std::chrono::steady_clock::now() + kGoingWithin;
         going = true;
         break;
-      case Answer::Full:
+      case Outcome::Full:
         if (++fullAnswers < kFullTries) break;
         notice_ = kTooBusy;
         return Claim::Blocked;
-      case Answer::NotListening: break;
+      case Outcome::Closed: break;
     }
-    if (MillisLeft(deadline) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
       // Holding the lock and not listening all along: a copy whose socket
       // failed, or one on its way out that may still be writing. It works,
       // or will be gone: never ended.
@@ -212,95 +193,21 @@ RunningCopy::Reply RunningCopy::Ask(const StartRequest& request, SteadyTime& dea
   bool absent = false;
   const std::string problem = folder_->CheckOwnSocket(kCopySocketName, absent);
   if (absent) return {};
-  if (!problem.empty()) return {Answer::Untrusted, 0, problem};
+  if (!problem.empty()) return {Outcome::Closed, 0, problem};
   const platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (socket.get() < 0) return {};
   const sockaddr_un address = CopySocketAddress(folder_->Fd());
   // Refused or missing: nobody listens (starting up, or going). A full
   // queue: a copy flooded with starts, asked again.
   if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return {errno == EAGAIN ? Answer::Full : Answer::NotListening, 0, {}};
+    return {errno == EAGAIN ? Outcome::Full : Outcome::Closed, 0, {}};
   }
   const std::optional<PeerIdentity> peer = PeerOf(socket.get());
   if (!peer) return {};
   // The project's path goes to no one but a process of this user.
-  if (peer->uid != ::geteuid()) return {Answer::Untrusted, 0, "the process listening on it is another user's"};
+  if (peer->uid != ::geteuid()) return {Outcome::Closed, 0, "the process listening on it is another user's"};
   const int peerPid = static_cast<int>(peer->pid);
-  const Reply noAnswer{Answer::NoAnswer, peerPid, {}};
-  const auto answerTime = [&] { deadline = std::chrono::steady_clock::now() + options_.answerWithin; };
-  // A copy stopped (now, or before the deadline) is let go on once, and has
-  // the answer time again.
-  bool continued = ContinueStopped(peerPid, lockFd_);
-  if (continued) answerTime();
-  const auto await = [&](short events) {
-    while (!Await(socket.get(), events, deadline)) {
-      if (continued || !ContinueStopped(peerPid, lockFd_)) return false;
-      continued = true;
-      answerTime();
-    }
-    return true;
-  };
-
-  const std::string bytes = EncodeStartRequest(request);
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    if (!await(POLLOUT)) return noAnswer;
-    const ssize_t n = ::send(socket.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n < 0) return {};  // closed on this start: the copy is going
-    sent += static_cast<std::size_t>(n);
-  }
-  // Reads what came (all of it, with MSG_DONTWAIT); false at the
-  // connection's end.
-  std::string pending;
-  const auto receive = [&](int flags) {
-    char buffer[256];
-    for (;;) {
-      const ssize_t n = ::recv(socket.get(), buffer, sizeof buffer, flags);
-      if (n > 0) pending.append(buffer, static_cast<std::size_t>(n));
-      if (n > 0 && flags == 0) return true;
-      if (n > 0 || (n < 0 && errno == EINTR)) continue;
-      return n < 0 && errno == EAGAIN;
-    }
-  };
-  bool asked = false;      // the operator was asked about a busy copy
-  bool endChosen = false;  // ... and chose to end it, should it stay busy
-  std::size_t stale = 0;   // bytes of pending that came before the choice
-  for (;;) {
-    const std::size_t newline = pending.find('\n');
-    if (newline == std::string::npos) {
-      if (pending.size() > kMaxAnswerBytes) return {Answer::Refused, 0, {}};
-      if (!await(POLLIN)) return noAnswer;
-      // Closed on this start without a word: the copy stopped answering (it
-      // is gone, or going); a word cut short is an answer all the same.
-      if (!receive(0)) return {pending.empty() ? Answer::NotListening : Answer::Refused, 0, {}};
-      continue;
-    }
-    const std::string line = pending.substr(0, newline);
-    pending.erase(0, newline + 1);
-    const bool old = stale > 0;
-    stale = stale > newline + 1 ? stale - (newline + 1) : 0;
-    if (line == kTakenAnswer) return {Answer::Taken, 0, {}};
-    if (line == kGoingAnswer) return {Answer::Going, 0, {}};
-    if (line == kFullAnswer) return {Answer::Full, 0, {}};
-    const std::string busyTag = std::string(kBusyAnswer) + " ";
-    const bool busy = line.compare(0, busyTag.size(), busyTag) == 0;
-    if (!busy && line != kWaitAnswer) return {Answer::Refused, 0, {}};
-    answerTime();  // it lives
-    // The first word since the operator chose: a copy busy still is ended,
-    // one that handles events again never.
-    if (endChosen && !old) {
-      if (busy) return {Answer::EndBusy, peerPid, {}};
-      endChosen = false;
-    }
-    if (busy && !asked && options_.endBusyCopy) {
-      asked = true;
-      endChosen = options_.endBusyCopy(std::atoi(line.c_str() + busyTag.size()));
-      // What came while the operator was asked is older than the choice.
-      if (endChosen) {
-        receive(MSG_DONTWAIT);  // its end is seen on the next read
-        stale = pending.size();
-      }
-    }
-  }
+  CopyConversation conversation(
+      socket.get(), options_.answerWithin, [&] { return ContinueStopped(peerPid, lockFd_); }, options_.endBusyCopy);
+  return {conversation.Run(request, deadline), peerPid, {}};
 }

@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 
+#include "app/single/CopyConversation.h"
 #include "app/single/CopySocket.h"
 
 class CopyListener;
@@ -99,11 +100,11 @@ class RunningCopy {
   const std::string& Notice() const { return notice_; }
 
  private:
-  enum class Answer { Taken, Going, Full, Refused, NotListening, NoAnswer, EndBusy, Untrusted };
+  using Outcome = CopyConversation::Outcome;
   struct Reply {
-    Answer answer = Answer::NotListening;
-    int peerPid = 0;      // the process that took the connection
-    std::string problem;  // Untrusted: why
+    Outcome outcome = Outcome::Closed;  // Closed also when nobody listens
+    int peerPid = 0;                    // the process that took the connection
+    std::string untrusted;              // why the socket is not trusted, if so
   };
   using SteadyTime = std::chrono::steady_clock::time_point;
   bool TryLock();
