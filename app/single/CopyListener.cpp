@@ -279,7 +279,7 @@ void CopyListener::AnswerWaiting(bool tellStatus) {
     done.swap(done_);
   }
   const bool going = quitting_.load();
-  const std::string status = StatusLine();
+  const std::string status = tellStatus ? StatusLine() : std::string();
   std::erase_if(connections_, [&](const Connection& c) {
     if (c.ticket == 0) return false;
     const bool isDone = std::find(done.begin(), done.end(), c.ticket) != done.end();

@@ -55,7 +55,7 @@ int FlockHolder(int fd) {
 // holds the lock is let go on, so that it answers; true when it was stopped.
 bool ContinueStopped(int pid, int lockFd) {
   const CProcessKiller copy(pid);
-  return copy.IsOpen() && FlockHolder(lockFd) == pid && copy.IsStopped() && copy.Continue();
+  return copy.IsOpen() && copy.IsStopped() && FlockHolder(lockFd) == pid && copy.Continue();
 }
 
 }  // namespace
