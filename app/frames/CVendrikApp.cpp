@@ -237,11 +237,11 @@ bool CVendrikApp::ClaimRunningCopy(const QStringList& arguments) {
 
 void CVendrikApp::OnLaterStart(const StartRequest& request, std::uint64_t ticket) {
   RaiseMainWindow();
-  shellTickets_.push_back(ticket);
   if (request.path.empty()) {
-    AnswerLaterStarts();
+    if (runningCopy_) runningCopy_->Done(ticket);  // it came to the front
     return;
   }
+  shellTickets_.push_back(ticket);
   shellOpen_ = request.path;  // the one chosen last
   if (shellOpenTimer_) shellOpenTimer_->start(0);
 }

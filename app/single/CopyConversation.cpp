@@ -60,8 +60,12 @@ CopyConversation::Outcome CopyConversation::Run(const StartRequest& request, Ste
       if (pending_.size() > kMaxAnswerBytes) return Outcome::Refused;
       if (!Await(POLLIN, deadline)) return Outcome::Silent;
       // Closed on this start without a word: the copy stopped answering (it
-      // is gone, or going); a word cut short is an answer all the same.
-      if (!Receive(0)) return pending_.empty() ? Outcome::Closed : Outcome::Refused;
+      // is gone, or going); a word cut short is an answer all the same (a
+      // copy of an earlier build says it took the request without a line's
+      // end).
+      if (!Receive(0)) {
+        return pending_.empty() ? Outcome::Closed : pending_ == kTakenAnswer ? Outcome::Taken : Outcome::Refused;
+      }
       continue;
     }
     const std::string line = pending_.substr(0, newline);
