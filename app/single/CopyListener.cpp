@@ -44,7 +44,7 @@ std::size_t CountWaiting(const Connections& connections) {
 
 }  // namespace
 
-CopyListener::CopyListener(const platform::PrivateFolder& folder, RequestHandler onRequest)
+CopyListener::CopyListener(const platform::PrivateFolder& folder, StartHandler onRequest)
     : folder_(folder), onRequest_(std::move(onRequest)), lastBeatMicros_(NowMicros()) {}
 
 CopyListener::~CopyListener() {

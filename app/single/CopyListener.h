@@ -41,13 +41,9 @@ class CopyListener {
   static constexpr std::size_t kMaxWaiting = 64;
   static constexpr std::chrono::seconds kBusyAfter{10};
 
-  // Runs on the listener's thread for each whole request, with the ticket
-  // that Done takes; true when Done follows, false when the request is done
-  // with already.
-  using RequestHandler = std::function<bool(const StartRequest&, std::uint64_t ticket)>;
-
-  // The folder must stay open while the listener runs.
-  CopyListener(const platform::PrivateFolder& folder, RequestHandler onRequest);
+  // The folder must stay open while the listener runs; onRequest runs on
+  // the listener's thread, and Done takes its ticket.
+  CopyListener(const platform::PrivateFolder& folder, StartHandler onRequest);
   // Stops answering (a start still waiting is told the copy is going); the
   // socket file goes when it is still this one's.
   ~CopyListener();
@@ -95,7 +91,7 @@ class CopyListener {
   void Wake();
 
   const platform::PrivateFolder& folder_;
-  RequestHandler onRequest_;
+  StartHandler onRequest_;
   int listenFd_ = -1;
   dev_t socketDev_ = 0;
   ino_t socketIno_ = 0;

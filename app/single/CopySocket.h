@@ -8,12 +8,19 @@
 #include <sys/un.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 struct StartRequest {
   std::string path;  // the project named to the start (absolute); empty: none
 };
+
+// The running copy's handling of a request, with the ticket its start waits
+// on: true when the copy says later that it is done with it, false when it
+// is done with it already.
+using StartHandler = std::function<bool(const StartRequest&, std::uint64_t ticket)>;
 
 inline constexpr char kCopyLockName[] = "vendrik.lock";
 inline constexpr char kCopySocketName[] = "vendrik.sock";

@@ -48,10 +48,9 @@ struct RunningCopyOptions {
   // file (device and inode). Empty: this process's own.
   std::string ownExePath;
   // The running copy: each later start's request, on the thread that
-  // answers (not the one that claimed), with the ticket Done takes. True
-  // when Done follows (the start waits until then, or until the copy goes),
-  // false when the request is done with already. Null: done at once.
-  std::function<bool(const StartRequest&, std::uint64_t ticket)> onRequest;
+  // answers (not the one that claimed), with the ticket Done takes; the
+  // start waits until then, or until the copy goes. Null: done at once.
+  StartHandler onRequest;
   // A later start: the copy that runs says its window thread has handled no
   // events for `seconds`; true when the operator wants it ended (its unsaved
   // work is lost). Null: the start waits on.
@@ -62,7 +61,7 @@ class RunningCopy {
  public:
   enum class Claim {
     First,       // this is the running copy now
-    HandedOver,  // a running copy answered and took the request
+    HandedOver,  // a running copy took the request and is done with it
     Blocked,     // refused: see Notice()
   };
 
