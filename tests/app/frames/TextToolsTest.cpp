@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "app/core/CommandIds.h"
 #include "app/frames/CChildFrame.h"
@@ -41,6 +42,7 @@
 #include "properties/sheet/CObjProperitySheet.h"
 #include "tests/app/frames/FramesFixture.h"
 #include "tests/support/FocusTakingPrompt.h"
+#include "tests/support/ReaderFault.h"
 #include "tests/support/StoppedChild.h"
 #include "tests/text/fonts/shx/ShxTestFonts.h"
 #include "text/objects/CObjText.h"
@@ -556,7 +558,7 @@ TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRu
   ASSERT_TRUE(StoreExcelPath(para, path));
   ASSERT_TRUE(SaveExcelMarkPara(folder_, para));
   StartLarge();
-  ::setenv("VENDRIK_TABRION_TEST_FAULT", "stop", 1);
+  std::optional<ReaderFault> fault("stop");
   bool armed = false;
   bool continued = false;
   bool busyCursor = false;
@@ -581,7 +583,7 @@ TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRu
       });
     });
   });
-  ::unsetenv("VENDRIK_TABRION_TEST_FAULT");
+  fault.reset();
   ASSERT_TRUE(continued) << "the layout painted while the reader was held";
   EXPECT_TRUE(busyCursor);
   EXPECT_EQ(status, QString(ReaderWait::kStatusText));

@@ -13,6 +13,7 @@
 #include "platform/Prompt.h"
 #include "tests/app/views/ViewModelFixture.h"
 #include "tests/libs/tabrion/BiffWriter.h"
+#include "tests/support/ReaderFault.h"
 #include "tests/text/layout/TextTestSupport.h"
 #include "values/ShellMessages.h"
 #include "values/ShellValues.h"
@@ -110,9 +111,14 @@ class SpreadsheetLinkTest : public ViewModelTest, public ::testing::WithParamInt
 
 }  // namespace
 
+// The shipped reader (beside this program) takes nothing from its
+// environment: fault variables left set in a profile change nothing.
 TEST_P(SpreadsheetLinkTest, LinkOnFillsTheTextsFromTheCurrentRow) {
+  ReaderFault leftSet("abort");
+  ::setenv("VENDRIK_TABRION_TEST_FAULT", "abort", 1);
   model_->m_excelRowIndex = 1;
   LinkOn();
+  ::unsetenv("VENDRIK_TABRION_TEST_FAULT");
   EXPECT_EQ(TextOf(columnA_), "LA");
   EXPECT_EQ(TextOf(columnC_), "IL");  // column 2 takes "C"
   EXPECT_EQ(TextOf(own_), "L");       // its own text, not the sheet's
