@@ -38,6 +38,7 @@
 #include "app/frames/LockIndicators.h"
 #include "app/frames/MarkRecordKeeper.h"
 #include "app/frames/ReaderWait.h"
+#include "app/frames/StatusMessageLabel.h"
 #include "app/frames/DocStrings.h"
 #include "app/views/CVendrikView.h"
 #include "marking/controller/CMarkControlWnd.h"
@@ -404,6 +405,7 @@ void CMainFrame::CreateStatusBar() {
   layout->addWidget(notice_);
   layout->addStretch(1);
   bar->addPermanentWidget(strip, 1);
+  new StatusMessageLabel(bar);
   new LockIndicators(Pane(ID_INDICATOR_CAPS), Pane(ID_INDICATOR_NUM), Pane(ID_INDICATOR_SCRL), this);
 }
 

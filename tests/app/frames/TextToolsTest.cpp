@@ -529,20 +529,33 @@ TEST_F(TextToolsTest, DataSourceAndColumnFillTheObjectFromTheCurrentRow) {
   EXPECT_FALSE(Frame()->Action(cmd::ID_BAND_EXCEL)->isChecked());
 }
 
-// Calls the function for every paint of a widget.
+// Calls the function for every paint of a widget (of every widget, watching
+// the application).
 class PaintWatch : public QObject {
  public:
-  PaintWatch(QWidget* widget, std::function<void()> painted) : painted_(std::move(painted)) {
-    widget->installEventFilter(this);
+  PaintWatch(QObject* watched, std::function<void(QObject*)> painted) : painted_(std::move(painted)) {
+    watched->installEventFilter(this);
   }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted_();
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_(object);
     return false;
   }
 
  private:
-  std::function<void()> painted_;
+  std::function<void(QObject*)> painted_;
 };
+
+// The status bar's message label being painted with the reader's wait text,
+// all of the text inside the label's visible part and the label inside its
+// window.
+bool PaintsWaitText(QObject* painted) {
+  auto* label = qobject_cast<QLabel*>(painted);
+  if (label == nullptr || label->objectName() != "message" || label->text() != ReaderWait::kStatusText) return false;
+  const QRect shown = label->visibleRegion().boundingRect();
+  const QRect inWindow(label->mapTo(label->window(), QPoint()), label->size());
+  return shown.width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
+         label->window()->rect().contains(inWindow);
+}
 
 // The reader held stopped until the layout has painted: the window thread
 // that waits for it keeps painting and shows that the program is busy. "Next
@@ -562,13 +575,13 @@ TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRu
   bool armed = false;
   bool continued = false;
   bool busyCursor = false;
-  QString status;
+  bool statusPainted = false;
   QWidget* layout = View()->viewport();
-  PaintWatch watch(layout, [&] {
+  PaintWatch texts(qApp, [&](QObject* painted) { statusPainted = statusPainted || PaintsWaitText(painted); });
+  PaintWatch watch(layout, [&](QObject*) {
     if (!armed || continued) return;
     const QCursor* cursor = QApplication::overrideCursor();
     busyCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
-    status = Frame()->statusBar()->currentMessage();
     continued = ContinueStoppedChild("vendrik-tabrion-reader");
     if (!continued) layout->update();  // not stopped yet: look again at the next paint
   });
@@ -586,11 +599,40 @@ TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRu
   fault.reset();
   ASSERT_TRUE(continued) << "the layout painted while the reader was held";
   EXPECT_TRUE(busyCursor);
-  EXPECT_EQ(status, QString(ReaderWait::kStatusText));
+  EXPECT_TRUE(statusPainted);
   ASSERT_TRUE(View()->Model().IsSheetOpen());
   EXPECT_EQ(Frame()->RecordBar()->Edit()->text(), "2");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(Frame()->statusBar()->currentMessage().isEmpty());
+  const auto* message = Frame()->statusBar()->findChild<QLabel*>("message");
+  EXPECT_TRUE(message != nullptr && message->isHidden());
+  EXPECT_TRUE(prompt_->Texts().empty());
+}
+
+// Started with the link on and the reader held stopped: the main window is
+// up, maximised, and paints the wait text under the wait cursor before the
+// reader has read anything; the layout then opens on the sheet.
+TEST_F(TextToolsTest, AStartWithTheLinkOnShowsTheProgramWhileTheReaderWaits) {
+  _EXCEL_FILE_PARA para{};
+  ASSERT_TRUE(StoreExcelPath(para, WriteRowsWorkbook(folder_ + "/rows.xlsx")));
+  ASSERT_TRUE(SaveExcelMarkPara(folder_, para));
+  settings_->WriteDword(platform::kRegistryKey, "AutoLinkExcel", 1);
+  std::optional<ReaderFault> fault("stop");
+  bool shown = false;
+  bool continued = false;
+  app_ = std::make_unique<CVendrikApp>(Environment());
+  PaintWatch watch(qApp, [&](QObject* painted) {
+    if (continued || !PaintsWaitText(painted)) return;
+    const QCursor* cursor = QApplication::overrideCursor();
+    shown = Frame() != nullptr && Frame()->isMaximized() && cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    continued = ContinueStoppedChild("vendrik-tabrion-reader");
+    if (!continued) static_cast<QWidget*>(painted)->update();  // not stopped yet: look again at the next paint
+  });
+  ASSERT_TRUE(app_->InitInstance({}));
+  fault.reset();
+  ASSERT_TRUE(continued) << "painted while the reader was held";
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(View()->Model().IsSheetOpen());
   EXPECT_TRUE(prompt_->Texts().empty());
 }
 
