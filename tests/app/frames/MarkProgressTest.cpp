@@ -518,14 +518,9 @@ TEST_F(MarkProgressTest, BorderJobsKeepNoRecordAndLeaveTheRowAndTheNumbers) {
   for (std::size_t n = 0; n < next.size(); ++n) EXPECT_NE(after[n], next[n]) << n;
 }
 
-namespace {
-
-// The settings file of the program killed below, and what it says once it
-// has marked.
+// The settings file of the program killed below, and what it says once it has marked.
 constexpr char kKilledSettings[] = "VENDRIK_KILLED_SETTINGS";
 constexpr char kMarkedTwoRows[] = "marked two rows";
-
-}  // namespace
 
 // The killed program's side of the test below, in a process of its own; runs
 // only when that test starts it: the link on at start, two passes from the

@@ -529,8 +529,7 @@ TEST_F(TextToolsTest, DataSourceAndColumnFillTheObjectFromTheCurrentRow) {
   EXPECT_FALSE(Frame()->Action(cmd::ID_BAND_EXCEL)->isChecked());
 }
 
-// Calls the function for every paint of a widget (of every widget, watching
-// the application).
+// Calls the function for every paint of a widget (of all, watching qApp).
 class PaintWatch : public QObject {
  public:
   PaintWatch(QObject* watched, std::function<void(QObject*)> painted) : painted_(std::move(painted)) {
@@ -604,8 +603,7 @@ TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRu
   EXPECT_EQ(Frame()->RecordBar()->Edit()->text(), "2");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(Frame()->statusBar()->currentMessage().isEmpty());
-  const auto* message = Frame()->statusBar()->findChild<QLabel*>("message");
-  EXPECT_TRUE(message != nullptr && message->isHidden());
+  EXPECT_TRUE(Frame()->statusBar()->findChild<QLabel*>("message")->isHidden());
   EXPECT_TRUE(prompt_->Texts().empty());
 }
 

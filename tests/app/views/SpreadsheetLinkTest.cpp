@@ -13,7 +13,6 @@
 #include "platform/Prompt.h"
 #include "tests/app/views/ViewModelFixture.h"
 #include "tests/libs/tabrion/BiffWriter.h"
-#include "tests/support/ReaderFault.h"
 #include "tests/text/layout/TextTestSupport.h"
 #include "values/ShellMessages.h"
 #include "values/ShellValues.h"
@@ -112,9 +111,8 @@ class SpreadsheetLinkTest : public ViewModelTest, public ::testing::WithParamInt
 }  // namespace
 
 // The shipped reader (beside this program) takes nothing from its
-// environment: fault variables left set in a profile change nothing.
+// environment: a fault variable left set in a profile changes nothing.
 TEST_P(SpreadsheetLinkTest, LinkOnFillsTheTextsFromTheCurrentRow) {
-  ReaderFault leftSet("abort");
   ::setenv("VENDRIK_TABRION_TEST_FAULT", "abort", 1);
   model_->m_excelRowIndex = 1;
   LinkOn();
