@@ -609,7 +609,8 @@ TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRu
 
 // Started with the link on and the reader held stopped: the main window is
 // up, maximised, and paints the wait text under the wait cursor before the
-// reader has read anything; the layout then opens on the sheet.
+// reader has read anything; the layout then opens on the sheet. Closed
+// meanwhile, the window goes once the read is over.
 TEST_F(TextToolsTest, AStartWithTheLinkOnShowsTheProgramWhileTheReaderWaits) {
   _EXCEL_FILE_PARA para{};
   ASSERT_TRUE(StoreExcelPath(para, WriteRowsWorkbook(folder_ + "/rows.xlsx")));
@@ -625,6 +626,7 @@ TEST_F(TextToolsTest, AStartWithTheLinkOnShowsTheProgramWhileTheReaderWaits) {
     shown = Frame() != nullptr && Frame()->isMaximized() && cursor != nullptr && cursor->shape() == Qt::WaitCursor;
     continued = ContinueStoppedChild("vendrik-tabrion-reader");
     if (!continued) static_cast<QWidget*>(painted)->update();  // not stopped yet: look again at the next paint
+    Frame()->close();
   });
   ASSERT_TRUE(app_->InitInstance({}));
   fault.reset();
@@ -632,6 +634,9 @@ TEST_F(TextToolsTest, AStartWithTheLinkOnShowsTheProgramWhileTheReaderWaits) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(View()->Model().IsSheetOpen());
   EXPECT_TRUE(prompt_->Texts().empty());
+  EXPECT_TRUE(Frame()->isVisible());
+  PumpQt();
+  EXPECT_FALSE(Frame()->isVisible());
 }
 
 // "io" typed into the WMI: one message, and while it shows the WMI and the
