@@ -147,13 +147,16 @@ bool CVendrikApp::InitInstance(const QStringList& arguments) {
     return false;
   }
 
-  // 11.-13. Command line, title, maximised window.
+  // 12.-13. before 11: title and maximised window come before a layout
+  // opens, whose first update may read the spreadsheet for up to a minute:
+  // the operator sees the program, the wait cursor and the status text.
+  mainFrame_->UpdateFrameTitle();
+  if (env_.show) mainFrame_->ActivateFrame();
+  // 11. Command line.
   if (!ProcessShellCommand(arguments)) {
     mainFrame_.reset();
     return false;
   }
-  mainFrame_->UpdateFrameTitle();
-  if (env_.show) mainFrame_->ActivateFrame();
 
   // 14. The ".mrk" association, once.
   MrkAssociation association(env_.runner ? env_.runner : CommandRunner(RunCommand),
