@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -65,6 +67,36 @@ bool CProcessKiller::IsStopped() const {
                        (line[close + 2] == 'T' || line[close + 2] == 't');
   // Still alive after the look: the id named this process all along.
   return stopped && Signal(0);
+}
+
+long long CProcessKiller::ProcNumber(const char* file, std::string_view label) const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/" + file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, label.size(), label) != 0) continue;
+    const char* digits = line.c_str() + label.size();
+    while (*digits == ' ' || *digits == '\t') ++digits;
+    char* end = nullptr;
+    const long long value = std::strtoll(digits, &end, 10);
+    return end != digits ? value : -1;
+  }
+  return -1;
+}
+
+bool CProcessKiller::IsTraced() const { return ProcNumber("status", "TracerPid:") > 0 && Signal(0); }
+
+bool CProcessKiller::OutOfDescriptors() const {
+  // The soft limit: a new descriptor takes the lowest free number below it.
+  const long long limit = ProcNumber("limits", "Max open files");
+  if (limit <= 0) return false;
+  std::error_code ec;
+  long long below = 0;
+  // Stepped without exceptions: the process may end meanwhile.
+  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid_) + "/fd", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (std::strtoll(it->path().filename().c_str(), nullptr, 10) < limit) ++below;
+  }
+  return !ec && below >= limit && Signal(0);
 }
 
 bool CProcessKiller::Continue() const { return Signal(SIGCONT); }

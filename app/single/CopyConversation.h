@@ -3,7 +3,7 @@
 // made to it: the request goes out, and the copy's answers (a line each,
 // app/single/CopySocket.h) are read until a final one. Each sign of life
 // moves the deadline on by the answer time; a copy silent until then is let
-// go on once if it is stopped (a debugger, Ctrl+Z). When the copy says its
+// go on once if it is stopped (Ctrl+Z). When the copy says its
 // window thread has handled no events for a while, the operator is asked,
 // once, whether to end it; it is ended only when its first word after the
 // choice still says so.

@@ -51,11 +51,12 @@ int FlockHolder(int fd) {
   return 0;
 }
 
-// A copy stopped as a whole (SIGSTOP: a debugger, Ctrl+Z in a terminal) that
-// holds the lock is let go on, so that it answers; true when it was stopped.
+// A copy stopped as a whole (SIGSTOP: Ctrl+Z in a terminal) that holds the
+// lock is let go on, so that it answers; true when it was stopped. One that
+// a debugger holds is left as the debugger keeps it.
 bool ContinueStopped(int pid, int lockFd) {
   const CProcessKiller copy(pid);
-  return copy.IsOpen() && copy.IsStopped() && FlockHolder(lockFd) == pid && copy.Continue();
+  return copy.IsOpen() && copy.IsStopped() && !copy.IsTraced() && FlockHolder(lockFd) == pid && copy.Continue();
 }
 
 }  // namespace
@@ -141,9 +142,21 @@ RunningCopy::Claim RunningCopy::EndCopy(int peerPid) {
   // must be the one holding the lock and run this program's file.
   const CProcessKiller copy(peerPid);
   if (!copy.IsOpen() || FlockHolder(lockFd_) != peerPid) return Claim::Blocked;
+  const std::string pid = std::to_string(peerPid);
+  if (copy.IsTraced()) {
+    // Stopped or watched in a debugger on purpose: never ended from here.
+    notice_ += " Its process " + pid + " is held by a debugger, so it is not ended from here: let it go on or end it " +
+               "there, and start Vendrik again.";
+    return Claim::Blocked;
+  }
+  // It cannot take the connection for want of descriptors, even the one it
+  // keeps in reserve: it works, and is busy, not hung.
+  if (copy.OutOfDescriptors()) {
+    notice_ = kTooBusy;
+    return Claim::Blocked;
+  }
   if (!copy.RunsProgram(options_.ownExePath)) {
     // A copy of another build: the operator is told which process it is.
-    const std::string pid = std::to_string(peerPid);
     notice_ += " Its process " + pid + " runs another program file (" + copy.ProgramPath() +
                "), so it is not ended from here: close that Vendrik, or end it with \"kill " + pid +
                "\", and start Vendrik again.";

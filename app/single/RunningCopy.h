@@ -7,10 +7,11 @@
 // does a start whose copy vanishes meanwhile. Copies answer on a thread of
 // their own (app/single/CopyListener.h), so a copy busy with work answers
 // all the same. One whose window thread has handled no events for a while
-// says so: the operator is told, and may have it ended. One stopped (a
-// debugger, Ctrl+Z) is let go on first; only a copy that does not answer at
-// all in time (stuck as a whole) is hung, and is ended, and this start takes
-// its place. A copy that cannot take the request now is busy, never hung.
+// says so: the operator is told, and may have it ended. One stopped (Ctrl+Z)
+// is let go on first; only a copy that does not answer at all in time (stuck
+// as a whole) is hung, and is ended, and this start takes its place. A copy
+// that cannot take the request now (out of file descriptors) is busy, and
+// one a debugger holds is held on purpose: neither is ever ended.
 //
 // The running copy holds an exclusive lock on "vendrik.lock" in the user's
 // runtime folder and answers on the local socket "vendrik.sock" beside it.

@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/fsuid.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -142,7 +143,8 @@ class Requests {
 
 // This test program started again as another process in `folder`:
 // "copy" is the running copy there; "stuck" one whose window thread never
-// handles events; "full" one out of descriptors; "mute" holds the lock and
+// handles events; "full" one out of descriptors, "starved" also for the one
+// it keeps in reserve; "mute" holds the lock and
 // a socket that never answers; "lock" and "listen" only one of them.
 class ChildProcess {
  public:
@@ -216,17 +218,18 @@ TEST(RunningCopyChild, DISABLED_Runs) {
   std::unique_ptr<RunningCopy> copy;
   auto clock = std::make_shared<platform::SimulatedClock>();
   platform::SetClock(clock);
-  if (m == "copy" || m == "stuck" || m == "full") {
+  if (m == "copy" || m == "stuck" || m == "full" || m == "starved") {
     RunningCopyOptions options = Options(folder);
     if (m == "stuck") options.onRequest = [](const StartRequest&, std::uint64_t) { return true; };
     copy = std::make_unique<RunningCopy>(options);
     ASSERT_EQ(copy->ClaimFor({}), RunningCopy::Claim::First);
   }
   clock->Advance(std::chrono::duration_cast<std::chrono::microseconds>(CopyListener::kBusyAfter + 1s).count());
-  if (m == "full") {
+  if (m == "full" || m == "starved") {
     rlimit low{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &low), 0);
-    low.rlim_cur = static_cast<rlim_t>(::dup(0)) + 1;
+    // "starved": a limit below all it holds, the descriptor kept in reserve too.
+    low.rlim_cur = m == "full" ? static_cast<rlim_t>(::dup(0)) + 1 : 3;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     while (::dup(0) >= 0) {
     }
@@ -308,18 +311,23 @@ TEST_F(RunningCopyTest, AHungCopyIsEndedByTheKernelsNameForItAndTheStartTakesIts
 
 // Where the kernel does not name one process of this program's file as both
 // the holder of the lock and the one that took the connection, nothing is
-// ended, and the start does not run beside the copy.
+// ended, and the start does not run beside the copy; nor is a copy a
+// debugger holds, or one that cannot take a connection for want of
+// descriptors (busy, not hung).
 TEST_F(RunningCopyTest, NothingIsEndedThatTheKernelDoesNotNameAsTheHungCopy) {
   struct Case {
     const char* name;
     const char* lockHolder;  // a child's mode, or "" for this process
     const char* listener;    // likewise; null: nobody listens
     const char* ownExe;      // the program's file; null: this one
+    bool traced = false;     // the lock holder is held by a debugger (this process)
   };
   for (const Case& c : {Case{"this very process", "", "", nullptr},
                         Case{"lock and socket in two processes", "lock", "listen", nullptr},
                         Case{"another program's file", "mute", nullptr, "/bin/sh"},
-                        Case{"holding the lock, not listening", "lock", nullptr, nullptr}}) {
+                        Case{"holding the lock, not listening", "lock", nullptr, nullptr},
+                        Case{"held by a debugger", "copy", nullptr, nullptr, true},
+                        Case{"out of descriptors, the reserve too", "starved", nullptr, nullptr}}) {
     SCOPED_TRACE(c.name);
     const std::string folder = MadeFolder(FreshFolder());
     std::vector<std::unique_ptr<ChildProcess>> children;
@@ -335,13 +343,23 @@ TEST_F(RunningCopyTest, NothingIsEndedThatTheKernelDoesNotNameAsTheHungCopy) {
         ASSERT_GE(own.back(), 0);
       }
     }
+    // Stopped, and held by a tracer, as in a debugger.
+    const pid_t traced = c.traced ? children[0]->Pid() : 0;
+    if (traced) {
+      ASSERT_TRUE(children[0]->Stop() && ::ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) == 0);
+    }
     RunningCopyOptions options = Options(folder, 50ms);
     if (c.ownExe != nullptr) options.ownExePath = c.ownExe;
     RunningCopy later(options);
     EXPECT_EQ(later.ClaimFor({}), RunningCopy::Claim::Blocked);
-    // A copy of another program file is named, with what the operator can do.
-    const std::string named = c.ownExe ? " Its process " + std::to_string(children[0]->Pid()) : "";
-    EXPECT_EQ(later.Notice().substr(0, sizeof kNotAnswering - 1 + named.size()), kNotAnswering + named);
+    if (traced) {
+      ASSERT_TRUE(::ptrace(PTRACE_DETACH, traced, nullptr, nullptr) == 0 && ::kill(traced, SIGCONT) == 0);
+    }
+    // A copy of another program file, or in a debugger, is named, with what
+    // the operator can do.
+    const std::string named = c.ownExe || traced ? " Its process " + std::to_string(children[0]->Pid()) : "";
+    const std::string told = std::string(*c.lockHolder == 's' ? kTooBusy : kNotAnswering) + named;
+    EXPECT_EQ(later.Notice().substr(0, told.size()), told);
     EXPECT_EQ(later.EndedPid(), 0);
     for (const auto& child : children) EXPECT_TRUE(child->Alive());
     for (int fd : own) ::close(fd);
