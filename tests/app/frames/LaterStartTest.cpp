@@ -25,7 +25,6 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -84,28 +83,29 @@ RunningCopy::Claim Result(std::future<RunningCopy::Claim> start) {
 RunningCopy::Claim StartLater(const std::string& project) { return Result(LaterStart(project)); }
 
 // The program as the operator starts it: build/app/vendrik, on the offscreen
-// platform, in this test's runtime folder, with a home, settings and data
-// folders of its own (a program that gets as far registers itself for
-// project files: there, never in the real home) and no board of its own.
-// The font library's caches, kept for the life of the process, are not
-// taken for leaks of ours.
-pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& home) {
+// platform, in this test's runtime folder, with settings and data folders
+// of its own and no board of its own; `runs`: it may be the running copy.
+pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& home, bool runs) {
   const std::string program = std::string(VENDRIK_BINARY_DIR) + "/app/vendrik";
   std::vector<std::string> args{program};
   args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> env{"HOME=" + home,
-                               "XDG_DATA_HOME=" + home + "/share",
-                               "XDG_CONFIG_HOME=" + home + "/config",
-                               "XDG_CACHE_HOME=" + home + "/cache",
-                               "VENDRIK_CONFIG_DIR=" + home + "/config",
-                               "VENDRIK_DATA_DIR=" + home + "/data",
-                               "LSAN_OPTIONS=suppressions=" VENDRIK_TEST_DATA_DIR "/../support/LibraryLeaks.supp"};
+  std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('=') + 1);
-    const bool own = std::any_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-    if (!own && name != "VENDRIK_SERIAL_DEVICE=") env.push_back(entry);
+    if (entry.rfind("VENDRIK_CONFIG_DIR=", 0) == 0 || entry.rfind("VENDRIK_DATA_DIR=", 0) == 0 ||
+        entry.rfind("VENDRIK_SERIAL_DEVICE=", 0) == 0 ||
+        (runs && (entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0))) {
+      continue;
+    }
+    env.push_back(entry);
   }
+  if (runs) {
+    // A program that gets as far registers itself for project files: here.
+    env.push_back("XDG_DATA_HOME=" + home + "/share");
+    env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+  }
+  env.push_back("VENDRIK_CONFIG_DIR=" + home + "/config");
+  env.push_back("VENDRIK_DATA_DIR=" + home + "/data");
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -119,8 +119,8 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::string&
 // A program started by a test: killed and reaped when the test is done with it.
 class Program {
  public:
-  Program(const std::vector<std::string>& arguments, const std::string& home)
-      : pid_(StartProgram(arguments, home)) {}
+  Program(const std::vector<std::string>& arguments, const std::string& home, bool runs = false)
+      : pid_(StartProgram(arguments, home, runs)) {}
   ~Program() {
     if (pid_ <= 0 || reaped_) return;
     ::kill(pid_, SIGKILL);
@@ -307,7 +307,7 @@ TEST_F(LaterStartTest, AStoppedCopyIsLetGoOnAndTakesTheStart) {
   for (const bool sameFile : {true, false}) {
     SCOPED_TRACE(sameFile ? "the program's file" : "another file");
     fs::remove(runtime + "/vendrik.sock");  // a killed copy's
-    Program first({}, folder_ + (sameFile ? "/first" : "/other"));
+    Program first({}, folder_ + (sameFile ? "/first" : "/other"), true);
     ASSERT_GT(first.Pid(), 0);
     // Up and answering (its own thread answers, whatever its window does).
     ASSERT_TRUE(WaitUntil([&] { return fs::symlink_status(runtime + "/vendrik.sock").type() == fs::file_type::socket; }));
@@ -423,7 +423,7 @@ TEST_F(LaterStartTest, AProjectHandedToACopyThatQuitsIsOpenedHereOrByTheStartTha
     if (answer != 0) Layout()->Document()->SetSavedState(1);
     for (const int given : {answer, IDNO}) prompt_->QueueAnswer(given);  // the exit's question, the open's
     const std::string home = folder_ + "/second" + std::to_string(answer);
-    Program second({project}, home);
+    Program second({project}, home, true);
     ASSERT_TRUE(WaitUntil([&] { return app_->LaterStartsWaiting() == 1; }));  // not taken by the window
     app_->MainFrame()->Action(cmd::ID_APP_EXIT)->trigger();
     if (answer == IDCANCEL) {

@@ -143,8 +143,7 @@ class Requests {
 
 // This test program started again as another process in `folder`:
 // "copy" is the running copy there; "stuck" one whose window thread never
-// handles events; "full" one out of descriptors, "starved" also for the one
-// it keeps in reserve; "mute" holds the lock and
+// handles events; "full" one out of descriptors ("starved": the reserve too); "mute" holds the lock and
 // a socket that never answers; "lock" and "listen" only one of them.
 class ChildProcess {
  public:
@@ -228,7 +227,6 @@ TEST(RunningCopyChild, DISABLED_Runs) {
   if (m == "full" || m == "starved") {
     rlimit low{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &low), 0);
-    // "starved": a limit below all it holds, the descriptor kept in reserve too.
     low.rlim_cur = m == "full" ? static_cast<rlim_t>(::dup(0)) + 1 : 3;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     while (::dup(0) >= 0) {
@@ -311,9 +309,8 @@ TEST_F(RunningCopyTest, AHungCopyIsEndedByTheKernelsNameForItAndTheStartTakesIts
 
 // Where the kernel does not name one process of this program's file as both
 // the holder of the lock and the one that took the connection, nothing is
-// ended, and the start does not run beside the copy; nor is a copy a
-// debugger holds, or one that cannot take a connection for want of
-// descriptors (busy, not hung).
+// ended, and the start does not run beside the copy; nor is a copy in a
+// debugger, or one that has no descriptor to take a connection (busy).
 TEST_F(RunningCopyTest, NothingIsEndedThatTheKernelDoesNotNameAsTheHungCopy) {
   struct Case {
     const char* name;
@@ -343,23 +340,16 @@ TEST_F(RunningCopyTest, NothingIsEndedThatTheKernelDoesNotNameAsTheHungCopy) {
         ASSERT_GE(own.back(), 0);
       }
     }
-    // Stopped, and held by a tracer, as in a debugger.
-    const pid_t traced = c.traced ? children[0]->Pid() : 0;
-    if (traced) {
-      ASSERT_TRUE(children[0]->Stop() && ::ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) == 0);
-    }
+    const pid_t traced = c.traced ? children[0]->Pid() : 0;  // stopped and held, as in a debugger
+    ASSERT_TRUE(!traced || (children[0]->Stop() && ::ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) == 0));
     RunningCopyOptions options = Options(folder, 50ms);
     if (c.ownExe != nullptr) options.ownExePath = c.ownExe;
     RunningCopy later(options);
     EXPECT_EQ(later.ClaimFor({}), RunningCopy::Claim::Blocked);
-    if (traced) {
-      ASSERT_TRUE(::ptrace(PTRACE_DETACH, traced, nullptr, nullptr) == 0 && ::kill(traced, SIGCONT) == 0);
-    }
-    // A copy of another program file, or in a debugger, is named, with what
-    // the operator can do.
+    ASSERT_TRUE(!traced || (::ptrace(PTRACE_DETACH, traced, nullptr, nullptr) == 0 && ::kill(traced, SIGCONT) == 0));
+    // A copy of another program file, or in a debugger, is named, with what the operator can do.
     const std::string named = c.ownExe || traced ? " Its process " + std::to_string(children[0]->Pid()) : "";
-    const std::string told = std::string(*c.lockHolder == 's' ? kTooBusy : kNotAnswering) + named;
-    EXPECT_EQ(later.Notice().substr(0, told.size()), told);
+    EXPECT_EQ(later.Notice().rfind(std::string(*c.lockHolder == 's' ? kTooBusy : kNotAnswering) + named, 0), 0u) << later.Notice();
     EXPECT_EQ(later.EndedPid(), 0);
     for (const auto& child : children) EXPECT_TRUE(child->Alive());
     for (int fd : own) ::close(fd);
