@@ -75,6 +75,35 @@ function(vendrik_add_test name)
     PROPERTIES ${properties})
 endfunction()
 
+# vendrik_reader_beside(<program> [FOR_TESTS])
+# The spreadsheet reader library starts its reader program from beside the
+# running program (else the installed one): a link to the reader goes into the
+# folder of <program>. FOR_TESTS: the tests' build of the reader, which a test
+# can tell to fail (tests/support/ReaderFault.h). One kind per folder.
+function(vendrik_reader_beside program)
+  cmake_parse_arguments(R "FOR_TESTS" "" "" ${ARGN})
+  set(reader vendrik-tabrion-reader)
+  if(R_FOR_TESTS)
+    set(reader vendrik_test_tabrion_reader)
+  endif()
+  file(RELATIVE_PATH folder ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  string(MAKE_C_IDENTIFIER "vendrik_reader_in_${folder}" linked)
+  if(NOT TARGET ${linked})
+    set(link ${CMAKE_CURRENT_BINARY_DIR}/vendrik-tabrion-reader)
+    add_custom_command(OUTPUT ${link}
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${link}
+      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:${reader}> ${link}
+      DEPENDS ${reader} VERBATIM)
+    add_custom_target(${linked} DEPENDS ${link})
+    set_property(TARGET ${linked} PROPERTY VENDRIK_READER ${reader})
+  endif()
+  get_target_property(kind ${linked} VENDRIK_READER)
+  if(NOT kind STREQUAL reader)
+    message(FATAL_ERROR "${program}: ${folder} already has ${kind} beside its programs")
+  endif()
+  add_dependencies(${program} ${linked})
+endfunction()
+
 # vendrik_add_bench(<name> SOURCES ... LIBS ...)
 function(vendrik_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

@@ -10,7 +10,22 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+namespace {
+
+// Where a link of /proc points; "" when it cannot be read.
+std::string LinkTarget(const std::string& link) {
+  std::string buffer(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size() - 1);
+  buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return buffer;
+}
+
+}  // namespace
 
 CProcessKiller::CProcessKiller(int pid) : pid_(pid) {
   if (pid <= 0) return;  // never a process group
@@ -36,6 +51,56 @@ bool CProcessKiller::RunsProgram(const std::string& exePath) const {
   return Signal(0);
 }
 
+std::string CProcessKiller::ProgramPath() const {
+  const std::string path = LinkTarget("/proc/" + std::to_string(pid_) + "/exe");
+  return Signal(0) ? path : std::string();
+}
+
+bool CProcessKiller::IsStopped() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // "pid (name) state ...": the name may hold anything, the state follows
+  // its last parenthesis.
+  const std::size_t close = line.rfind(')');
+  const bool stopped = close != std::string::npos && close + 2 < line.size() &&
+                       (line[close + 2] == 'T' || line[close + 2] == 't');
+  // Still alive after the look: the id named this process all along.
+  return stopped && Signal(0);
+}
+
+long long CProcessKiller::ProcNumber(const char* file, std::string_view label) const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/" + file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, label.size(), label) != 0) continue;
+    const char* digits = line.c_str() + label.size();
+    while (*digits == ' ' || *digits == '\t') ++digits;
+    char* end = nullptr;
+    const long long value = std::strtoll(digits, &end, 10);
+    return end != digits ? value : -1;
+  }
+  return -1;
+}
+
+bool CProcessKiller::IsTraced() const { return ProcNumber("status", "TracerPid:") > 0 && Signal(0); }
+
+bool CProcessKiller::OutOfDescriptors() const {
+  // The soft limit: a new descriptor takes the lowest free number below it.
+  const long long limit = ProcNumber("limits", "Max open files");
+  if (limit <= 0) return false;
+  std::error_code ec;
+  long long below = 0;
+  // Stepped without exceptions: the process may end meanwhile.
+  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid_) + "/fd", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (std::strtoll(it->path().filename().c_str(), nullptr, 10) < limit) ++below;
+  }
+  return !ec && below >= limit && Signal(0);
+}
+
+bool CProcessKiller::Continue() const { return Signal(SIGCONT); }
+
 bool CProcessKiller::TerminateProcessById() const { return Signal(SIGTERM); }
 
 bool CProcessKiller::Kill() const { return Signal(SIGKILL); }
@@ -53,10 +118,7 @@ bool CProcessKiller::WaitGone(std::chrono::milliseconds within) const {
 }
 
 std::string OwnExecutablePath() {
-  std::string buffer(PATH_MAX, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return {};
-  buffer.resize(static_cast<std::size_t>(n));
+  std::string buffer = LinkTarget("/proc/self/exe");
   // A program file replaced while it runs (a new build) reads as
   // "<path> (deleted)": the path is still the program's.
   static const std::string kDeleted = " (deleted)";

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@
 #include "app/frames/LockIndicators.h"
 #include "app/frames/MarkRecordKeeper.h"
 #include "app/frames/ReaderWait.h"
+#include "app/frames/StatusMessageLabel.h"
 #include "app/frames/DocStrings.h"
 #include "app/views/CVendrikView.h"
 #include "marking/controller/CMarkControlWnd.h"
@@ -374,6 +376,7 @@ void CMainFrame::CreateMenus() {
 void CMainFrame::SetWaitingForReader(bool waiting) {
   if (!waiting) {
     readerWait_.reset();
+    if (std::exchange(closeAfterRead_, false)) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
   } else if (!readerWait_) {
     readerWait_ = std::make_unique<ReaderWait>(statusBar());
   }
@@ -404,6 +407,7 @@ void CMainFrame::CreateStatusBar() {
   layout->addWidget(notice_);
   layout->addStretch(1);
   bar->addPermanentWidget(strip, 1);
+  new StatusMessageLabel(bar);
   new LockIndicators(Pane(ID_INDICATOR_CAPS), Pane(ID_INDICATOR_NUM), Pane(ID_INDICATOR_SCRL), this);
 }
 
@@ -607,6 +611,13 @@ void CMainFrame::RestoreBarState() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Not in the middle of a workbook read (at start the window shows during
+  // it): the window closes once the read is over.
+  if (readerWait_) {
+    closeAfterRead_ = true;
+    event->ignore();
+    return;
+  }
   // A changed layout is not dropped without a question.
   if (!CanCloseLayouts()) {
     event->ignore();

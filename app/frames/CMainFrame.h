@@ -128,6 +128,7 @@ class CMainFrame : public QMainWindow, public IViewMainFrame {
   std::unique_ptr<CMarkControlWnd> markControl_;
   CommandMap commands_;
   std::unique_ptr<ReaderWait> readerWait_;
+  bool closeAfterRead_ = false;  // asked to close during a workbook read
   bool barStateSaved_ = false;
   bool uiUpdatePending_ = false;
   bool closing_ = false;

@@ -84,8 +84,10 @@ CVendrikApp::CVendrikApp(AppEnvironment environment)
 
 CVendrikApp::~CVendrikApp() {
   self_.reset();  // requests still on their way to the window find nobody
-  // No later start is answered by a copy on its way out; the lock goes last.
-  if (runningCopy_) runningCopy_->StopAnswering();
+  // Later starts, waiting or still to come, run in this copy's place once
+  // it is gone; the lock goes last.
+  if (runningCopy_) runningCopy_->BeginQuitting();
+  heartbeat_.reset();
   shellOpenTimer_.reset();
   mainFrame_.reset();
   runningCopy_.reset();
@@ -145,13 +147,16 @@ bool CVendrikApp::InitInstance(const QStringList& arguments) {
     return false;
   }
 
-  // 11.-13. Command line, title, maximised window.
+  // 12.-13. before 11: title and maximised window come before a layout
+  // opens, whose first update may read the spreadsheet for up to a minute:
+  // the operator sees the program, the wait cursor and the status text.
+  mainFrame_->UpdateFrameTitle();
+  if (env_.show) mainFrame_->ActivateFrame();
+  // 11. Command line.
   if (!ProcessShellCommand(arguments)) {
     mainFrame_.reset();
     return false;
   }
-  mainFrame_->UpdateFrameTitle();
-  if (env_.show) mainFrame_->ActivateFrame();
 
   // 14. The ".mrk" association, once.
   MrkAssociation association(env_.runner ? env_.runner : CommandRunner(RunCommand),
@@ -162,6 +167,20 @@ bool CVendrikApp::InitInstance(const QStringList& arguments) {
 }
 
 namespace {
+
+// How often the window thread tells the answering thread it handles events.
+constexpr std::chrono::seconds kHeartbeatEvery{1};
+
+// A later start: the running copy's window thread has handled no events for
+// `seconds`. The start waits for it, unless the operator, warned, ends it.
+bool AskToEndBusyCopy(int seconds, bool withProject) {
+  const std::string told = "The running Vendrik has not responded for " + std::to_string(seconds) + " s. " +
+                           (withProject ? "It opens the project when it responds." : "It comes to the front when it responds.") +
+                           "\n\nEnd that Vendrik instead?";
+  if (platform::MessageBox(told, "Vendrik", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  return platform::MessageBox("The unsaved work of the running Vendrik will be lost. End it now?", "Vendrik",
+                              MB_YESNO | MB_ICONWARNING) == IDYES;
+}
 
 // The project named to the start, as an absolute path (the copy that runs
 // has a working folder of its own); empty without one.
@@ -181,14 +200,18 @@ bool CVendrikApp::ClaimRunningCopy(const QStringList& arguments) {
   if (env_.answerWithin.count() > 0) options.answerWithin = env_.answerWithin;
   options.ownExePath = env_.ownExePath;
   // Answered on the listener's thread; the window takes the request when it
-  // is next free to handle events.
-  options.onRequest = [self = std::weak_ptr<CVendrikApp*>(self_)](const StartRequest& request) {
-    platform_qt::PostToUiThread([self, request] {
-      if (const std::shared_ptr<CVendrikApp*> app = self.lock()) (*app)->OnLaterStart(request);
+  // is next free to handle events, and the start waits until it is done
+  // with (or this copy goes, and the start runs in its place).
+  options.onRequest = [self = std::weak_ptr<CVendrikApp*>(self_)](const StartRequest& request, std::uint64_t ticket) {
+    platform_qt::PostToUiThread([self, request, ticket] {
+      if (const std::shared_ptr<CVendrikApp*> app = self.lock()) (*app)->OnLaterStart(request, ticket);
     });
+    return true;
   };
+  const std::string project = ShellProjectArgument(arguments);
+  options.endBusyCopy = [withProject = !project.empty()](int seconds) { return AskToEndBusyCopy(seconds, withProject); };
   runningCopy_ = std::make_unique<RunningCopy>(std::move(options));
-  switch (runningCopy_->ClaimFor(StartRequest{ShellProjectArgument(arguments)})) {
+  switch (runningCopy_->ClaimFor(StartRequest{project})) {
     case RunningCopy::Claim::HandedOver:
       handedOver_ = true;
       runningCopy_.reset();
@@ -206,18 +229,33 @@ bool CVendrikApp::ClaimRunningCopy(const QStringList& arguments) {
   if (QCoreApplication* qt = QCoreApplication::instance()) {
     // Once the program is quitting a later start waits for it to be gone.
     QObject::connect(qt, &QCoreApplication::aboutToQuit, shellOpenTimer_.get(), [this] {
-      if (runningCopy_) runningCopy_->StopAnswering();
+      if (runningCopy_) runningCopy_->BeginQuitting();
     });
   }
+  heartbeat_ = std::make_unique<QTimer>();
+  QObject::connect(heartbeat_.get(), &QTimer::timeout, heartbeat_.get(), [this] { runningCopy_->Beat(); });
+  heartbeat_->start(kHeartbeatEvery);
   return true;
 }
 
-void CVendrikApp::OnLaterStart(const StartRequest& request) {
+void CVendrikApp::OnLaterStart(const StartRequest& request, std::uint64_t ticket) {
   RaiseMainWindow();
-  if (request.path.empty()) return;
+  if (request.path.empty()) {
+    if (runningCopy_) runningCopy_->Done(ticket);  // it came to the front
+    return;
+  }
+  shellTickets_.push_back(ticket);
   shellOpen_ = request.path;  // the one chosen last
   if (shellOpenTimer_) shellOpenTimer_->start(0);
 }
+
+void CVendrikApp::AnswerLaterStarts() {
+  if (shellOpen_ || !runningCopy_) return;  // one is still to open
+  for (const std::uint64_t ticket : shellTickets_) runningCopy_->Done(ticket);
+  shellTickets_.clear();
+}
+
+std::size_t CVendrikApp::LaterStartsWaiting() const { return runningCopy_ ? runningCopy_->StartsWaiting() : 0; }
 
 void CVendrikApp::RaiseMainWindow() {
   if (!mainFrame_ || !mainFrame_->isVisible()) return;
@@ -243,8 +281,10 @@ void CVendrikApp::RunShellOpens() {
   openingFromShell_ = true;
   OpenFromShell();
   openingFromShell_ = false;
-  // One handed over after the question was answered opens next.
+  // One handed over after the question was answered opens next; once none
+  // is left, their starts end.
   if (shellOpen_) shellOpenTimer_->start(0);
+  AnswerLaterStarts();
 }
 
 namespace {

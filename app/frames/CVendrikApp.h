@@ -3,10 +3,12 @@
 // templates and the main frame, and handles About and New.
 #include <QStringList>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/CommandRunner.h"
 #include "app/core/RecentFileList.h"
@@ -59,10 +61,13 @@ class CVendrikApp {
   bool HandedToRunningCopy() const { return handedOver_; }
   // A later start handed its request to this copy: the main window comes to
   // the front, and the project (if any) opens as soon as the copy is free.
-  // Of the projects handed over meanwhile, the latest opens.
-  void OnLaterStart(const StartRequest& request);
+  // Of the projects handed over meanwhile, the latest opens. The start ends
+  // once its ticket is done with (opened, or the operator told why not).
+  void OnLaterStart(const StartRequest& request, std::uint64_t ticket);
   // Projects of later starts not opened yet (the latest only is kept).
   std::size_t PendingShellOpens() const { return shellOpen_ ? 1 : 0; }
+  // Later starts waiting for this copy to be done with their requests.
+  std::size_t LaterStartsWaiting() const;
 
   static CVendrikApp* Instance();
   CMainFrame* MainFrame() const { return mainFrame_.get(); }
@@ -104,6 +109,9 @@ class CVendrikApp {
   // window thread handles events: the open would break into it.
   bool FreeToOpenFromShell() const;
   void RunShellOpens();
+  // Once no project is left to open: the starts that handed theirs over
+  // end (each was opened, replaced by a later one, or told why not).
+  void AnswerLaterStarts();
   // The current layout reads the project as open by message does, once the
   // operator was asked about its changes (once, however many projects come
   // while asked: the latest opens); without a layout window it opens in a
@@ -122,6 +130,10 @@ class CVendrikApp {
   bool handedOver_ = false;
   bool started_ = false;
   std::optional<std::string> shellOpen_;
+  // The tickets of the requests taken and not yet done with.
+  std::vector<std::uint64_t> shellTickets_;
+  // Tells the answering thread the window thread handles events.
+  std::unique_ptr<QTimer> heartbeat_;
   // Calls the answering thread posts check it: they may arrive after the
   // application object is gone.
   std::shared_ptr<CVendrikApp*> self_;

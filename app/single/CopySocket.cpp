@@ -38,6 +38,7 @@ RequestBytes DecodeStartRequest(const std::string& bytes, StartRequest& request)
   in >> path;
   if (in.status() == QDataStream::ReadPastEnd) return RequestBytes::Incomplete;
   if (in.status() != QDataStream::Ok) return RequestBytes::Bad;
+  if (!path.isEmpty() && (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(u'\0')))) return RequestBytes::Bad;
   request.path = path.toStdString();
   return RequestBytes::Whole;
 }

@@ -1,13 +1,11 @@
 #include "app/single/RunningCopy.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,27 +21,14 @@
 namespace {
 
 constexpr char kNotAnswering[] = "Vendrik is running already but does not answer.";
+constexpr char kTooBusy[] = "Vendrik is running already but is too busy to take this start now. Try again in a moment.";
+constexpr char kStillGoing[] = "The running Vendrik is closing but has not ended yet. Start Vendrik again once it has.";
 // Between two looks at a copy that is starting up (no socket yet) or going.
 constexpr std::chrono::milliseconds kRetryPause{10};
 // A killed process is gone at once, unless the kernel holds it in a wait.
 constexpr std::chrono::seconds kGoneAfterKill{10};
-
-int MillisLeft(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(std::max<std::int64_t>(0, left.count()));
-}
-
-
-// Waits for the socket to be ready for `events`; false when the deadline
-// passed first.
-bool Await(int fd, short events, std::chrono::steady_clock::time_point deadline) {
-  pollfd watch{fd, events, 0};
-  for (;;) {
-    const int n = ::poll(&watch, 1, MillisLeft(deadline));
-    if (n > 0) return true;
-    if (n == 0 || errno != EINTR) return false;
-  }
-}
+// A copy that says this often that it cannot take the request is busy.
+constexpr int kFullTries = 20;
 
 // The process holding the exclusive lock on the open file, as the kernel's
 // table of locks names it; 0 when none does or it is not visible from here.
@@ -66,6 +51,14 @@ int FlockHolder(int fd) {
   return 0;
 }
 
+// A copy stopped as a whole (SIGSTOP: Ctrl+Z in a terminal) that holds the
+// lock is let go on, so that it answers; true when it was stopped. One that
+// a debugger holds is left as the debugger keeps it.
+bool ContinueStopped(int pid, int lockFd) {
+  const CProcessKiller copy(pid);
+  return copy.IsOpen() && copy.IsStopped() && !copy.IsTraced() && FlockHolder(lockFd) == pid && copy.Continue();
+}
+
 }  // namespace
 
 RunningCopy::RunningCopy(RunningCopyOptions options) : options_(std::move(options)) {
@@ -73,9 +66,10 @@ RunningCopy::RunningCopy(RunningCopyOptions options) : options_(std::move(option
 }
 
 RunningCopy::~RunningCopy() {
-  // The socket goes first: a start that finds the lock still held waits for
-  // it rather than asking a copy that no longer listens.
-  StopAnswering();
+  // The socket goes first (the starts waiting are told the copy is going):
+  // a start that finds the lock still held waits for it rather than asking
+  // a copy that no longer listens.
+  listener_.reset();
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -103,24 +97,37 @@ RunningCopy::Claim RunningCopy::ClaimFor(const StartRequest& request) {
   std::string problem;
   lockFd_ = folder_->OpenOwnFile(kCopyLockName, problem);
   if (lockFd_ < 0) return Refuse(LockPath(), problem);
-  const auto deadline = std::chrono::steady_clock::now() + options_.answerWithin;
+  auto deadline = std::chrono::steady_clock::now() + options_.answerWithin;
+  int fullAnswers = 0;
+  bool going = false;
   for (;;) {
     if (TryLock()) return BecomeFirst();
     // A copy holds the lock: it runs (a lock goes with its process).
     const Reply reply = Ask(request, deadline);
-    switch (reply.answer) {
-      case Answer::Taken: return Claim::HandedOver;
-      case Answer::Refused: notice_ = "Vendrik is running already."; return Claim::Blocked;
-      case Answer::Untrusted: return Refuse(SocketPath(), reply.problem);
-      // It took the connection and did not answer: hung.
-      case Answer::NoAnswer: return EndHungCopy(reply.peerPid);
-      case Answer::NotListening: break;
+    if (!reply.untrusted.empty()) return Refuse(SocketPath(), reply.untrusted);
+    switch (reply.outcome) {
+      case Outcome::Taken: return Claim::HandedOver;
+      case Outcome::Refused: notice_ = "Vendrik is running already."; return Claim::Blocked;
+      // It took the connection and did not answer (hung), or the operator
+      // chose to end a copy whose window stays busy.
+      case Outcome::Silent:
+      case Outcome::EndBusy: return EndCopy(reply.peerPid);
+      case Outcome::Going:
+        // It is on its way out: it has a while to be gone.
+        if (!going) deadline = std::chrono::steady_clock::now() + kGoingWithin;
+        going = true;
+        break;
+      case Outcome::Full:
+        if (++fullAnswers < kFullTries) break;
+        notice_ = kTooBusy;
+        return Claim::Blocked;
+      case Outcome::Closed: break;
     }
-    if (MillisLeft(deadline) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
       // Holding the lock and not listening all along: a copy whose socket
       // failed, or one on its way out that may still be writing. It works,
       // or will be gone: never ended.
-      notice_ = kNotAnswering;
+      notice_ = going ? kStillGoing : fullAnswers > 0 ? kTooBusy : kNotAnswering;
       return Claim::Blocked;
     }
     // Not listening: the copy is starting up, or going. Look again.
@@ -128,19 +135,37 @@ RunningCopy::Claim RunningCopy::ClaimFor(const StartRequest& request) {
   }
 }
 
-RunningCopy::Claim RunningCopy::EndHungCopy(int peerPid) {
+RunningCopy::Claim RunningCopy::EndCopy(int peerPid) {
   notice_ = kNotAnswering;
   if (peerPid <= 0 || peerPid == static_cast<int>(::getpid())) return Claim::Blocked;
   // The handle first, then the looks: the process that took the connection
   // must be the one holding the lock and run this program's file.
   const CProcessKiller copy(peerPid);
-  if (!copy.IsOpen() || FlockHolder(lockFd_) != peerPid || !copy.RunsProgram(options_.ownExePath)) {
+  if (!copy.IsOpen() || FlockHolder(lockFd_) != peerPid) return Claim::Blocked;
+  const std::string pid = std::to_string(peerPid);
+  if (copy.IsTraced()) {
+    // Stopped or watched in a debugger on purpose: never ended from here.
+    notice_ += " Its process " + pid + " is held by a debugger, so it is not ended from here: let it go on or end it " +
+               "there, and start Vendrik again.";
+    return Claim::Blocked;
+  }
+  // It cannot take the connection for want of descriptors, even the one it
+  // keeps in reserve: it works, and is busy, not hung.
+  if (copy.OutOfDescriptors()) {
+    notice_ = kTooBusy;
+    return Claim::Blocked;
+  }
+  if (!copy.RunsProgram(options_.ownExePath)) {
+    // A copy of another build: the operator is told which process it is.
+    notice_ += " Its process " + pid + " runs another program file (" + copy.ProgramPath() +
+               "), so it is not ended from here: close that Vendrik, or end it with \"kill " + pid +
+               "\", and start Vendrik again.";
     return Claim::Blocked;
   }
   if (!copy.TerminateProcessById()) return Claim::Blocked;
   endedPid_ = peerPid;
   // Told to end, the copy has half the answer time to be gone; one that is
-  // still there (a stopped one does not take the request) is killed.
+  // still there (stopped again, or deaf to the request) is killed.
   if (!copy.WaitGone(options_.answerWithin / 2)) {
     copy.Kill();
     copy.WaitGone(kGoneAfterKill);
@@ -163,45 +188,39 @@ RunningCopy::Claim RunningCopy::BecomeFirst() {
   return Claim::First;
 }
 
-void RunningCopy::StopAnswering() { listener_.reset(); }
+void RunningCopy::Done(std::uint64_t ticket) {
+  if (listener_) listener_->Done(ticket);
+}
 
-RunningCopy::Reply RunningCopy::Ask(const StartRequest& request, SteadyTime deadline) {
+void RunningCopy::Beat() {
+  if (listener_) listener_->Beat();
+}
+
+void RunningCopy::BeginQuitting() {
+  if (listener_) listener_->Quit();
+}
+
+std::size_t RunningCopy::StartsWaiting() const { return listener_ ? listener_->Waiting() : 0; }
+
+RunningCopy::Reply RunningCopy::Ask(const StartRequest& request, SteadyTime& deadline) {
   bool absent = false;
   const std::string problem = folder_->CheckOwnSocket(kCopySocketName, absent);
   if (absent) return {};
-  if (!problem.empty()) return {Answer::Untrusted, 0, problem};
+  if (!problem.empty()) return {Outcome::Closed, 0, problem};
   const platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (socket.get() < 0) return {};
   const sockaddr_un address = CopySocketAddress(folder_->Fd());
   // Refused or missing: nobody listens (starting up, or going). A full
-  // queue: a copy that takes no connections now, asked again.
-  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+  // queue: a copy flooded with starts, asked again.
+  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return {errno == EAGAIN ? Outcome::Full : Outcome::Closed, 0, {}};
+  }
   const std::optional<PeerIdentity> peer = PeerOf(socket.get());
   if (!peer) return {};
   // The project's path goes to no one but a process of this user.
-  if (peer->uid != ::geteuid()) return {Answer::Untrusted, 0, "the process listening on it is another user's"};
-  const Reply noAnswer{Answer::NoAnswer, static_cast<int>(peer->pid), {}};
-
-  const std::string bytes = EncodeStartRequest(request);
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    if (!Await(socket.get(), POLLOUT, deadline)) return noAnswer;
-    const ssize_t n = ::send(socket.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n < 0) return {};  // closed on this start: the copy is going
-    sent += static_cast<std::size_t>(n);
-  }
-  std::string answer;
-  while (answer.size() < kTakenLength) {
-    if (!Await(socket.get(), POLLIN, deadline)) return noAnswer;
-    char buffer[16];
-    const ssize_t n = ::read(socket.get(), buffer, sizeof buffer);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n <= 0) break;
-    answer.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (answer.size() >= kTakenLength) return {answer.compare(0, kTakenLength, kTakenAnswer) == 0 ? Answer::Taken : Answer::Refused, 0, {}};
-  // Closed on this start without a word: the copy stopped answering (it is
-  // going); a word cut short is an answer all the same.
-  return {answer.empty() ? Answer::NotListening : Answer::Refused, 0, {}};
+  if (peer->uid != ::geteuid()) return {Outcome::Closed, 0, "the process listening on it is another user's"};
+  const int peerPid = static_cast<int>(peer->pid);
+  CopyConversation conversation(
+      socket.get(), options_.answerWithin, [&] { return ContinueStopped(peerPid, lockFd_); }, options_.endBusyCopy);
+  return {conversation.Run(request, deadline), peerPid, {}};
 }

@@ -13,13 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -36,31 +33,9 @@ namespace {
 // The descriptor on which the reader program writes its message.
 constexpr int kMessageFd = 3;
 
-constexpr const char* kFaultNames[] = {"none", "abort", "segfault", "hang", "exception", "grow", "stop"};
-
 ChildReader::Limits& CurrentLimits() {
   static ChildReader::Limits limits;
   return limits;
-}
-
-ChildReader::TestFault& CurrentFault() {
-  static ChildReader::TestFault fault = ChildReader::TestFault::none;
-  return fault;
-}
-
-bool FaultNamed(std::string_view name, ChildReader::TestFault& fault) {
-  const auto* found = std::find(std::begin(kFaultNames), std::end(kFaultNames), name);
-  if (found == std::end(kFaultNames)) return false;
-  fault = static_cast<ChildReader::TestFault>(found - std::begin(kFaultNames));
-  return true;
-}
-
-ChildReader::TestFault FaultOfRun() {
-  ChildReader::TestFault fault = CurrentFault();
-  if (fault != ChildReader::TestFault::none) return fault;
-  const char* named = std::getenv("VENDRIK_TABRION_TEST_FAULT");
-  if (named != nullptr) FaultNamed(named, fault);
-  return fault;
 }
 
 std::mutex g_hookMutex;
@@ -72,16 +47,16 @@ std::shared_ptr<const ChildReader::WaitHook> CurrentWaitHook() {
 }
 
 // The reader program: beside the running program (the build puts it beside
-// the marking program), else where this build made it (test programs).
+// the marking program), else the installed one.
 std::string ReaderProgram() {
-  const std::filesystem::path built = VENDRIK_TABRION_READER;
+  const std::filesystem::path installed = VENDRIK_TABRION_INSTALLED_READER;
   char self[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n > 0) {
-    const std::filesystem::path beside = std::filesystem::path(std::string(self, static_cast<std::size_t>(n))).parent_path() / built.filename();
+    const std::filesystem::path beside = std::filesystem::path(std::string(self, static_cast<std::size_t>(n))).parent_path() / installed.filename();
     if (::access(beside.c_str(), X_OK) == 0) return beside.string();
   }
-  return built.string();
+  return installed.string();
 }
 
 // Starts the reader program with its message descriptor on the pipe's write
@@ -142,27 +117,6 @@ void LimitChild(const ChildReader::Limits& limits) {
   ::alarm(static_cast<unsigned>(seconds));
 }
 
-void CommitFault(ChildReader::TestFault fault) {
-  switch (fault) {
-    case ChildReader::TestFault::none: break;
-    case ChildReader::TestFault::abort: std::abort();
-    case ChildReader::TestFault::segfault: std::raise(SIGSEGV); break;
-    case ChildReader::TestFault::hang:
-      for (;;) ::pause();
-    case ChildReader::TestFault::stop: std::raise(SIGSTOP); break;
-    case ChildReader::TestFault::exception: throw std::runtime_error("parser gave up");
-    case ChildReader::TestFault::grow: {
-      // 512 MB, every page written through a volatile pointer: memory the
-      // optimiser cannot leave out.
-      constexpr std::size_t kBytes = std::size_t{512} << 20;
-      volatile char* block = new char[kBytes];
-      for (std::size_t at = 0; at < kBytes; at += 4096) block[at] = 1;
-      std::printf("%d", block[12345]);
-      break;
-    }
-  }
-}
-
 template <typename T>
 bool ParseNumber(std::string_view text, T& value) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -170,22 +124,20 @@ bool ParseNumber(std::string_view text, T& value) {
 }
 
 // Arguments: kind ("xls" or "xlsx"), sheet number, memory limit in bytes,
-// time limit in milliseconds, the workbook's path, and for tests a fault.
+// time limit in milliseconds and the workbook's path.
 std::vector<std::string> ReaderArguments(const std::string& program, const ChildReader::Request& request,
-                                         const ChildReader::Limits& limits, ChildReader::TestFault fault) {
+                                         const ChildReader::Limits& limits) {
   std::vector<std::string> arguments = {program,
                                         request.kind == ChildReader::WorkbookKind::xls ? "xls" : "xlsx",
                                         std::to_string(request.sheetNumber),
                                         std::to_string(limits.memory),
                                         std::to_string(limits.time.count()),
                                         request.path};
-  if (fault != ChildReader::TestFault::none) arguments.push_back(kFaultNames[static_cast<int>(fault)]);
   return arguments;
 }
 
-bool ParseReaderArguments(int argc, char** argv, ChildReader::Request& request, ChildReader::Limits& limits,
-                          ChildReader::TestFault& fault) {
-  if (argc != 6 && argc != 7) return false;
+bool ParseReaderArguments(int argc, char** argv, ChildReader::Request& request, ChildReader::Limits& limits) {
+  if (argc != 6) return false;
   const std::string_view kind = argv[1];
   if (kind != "xls" && kind != "xlsx") return false;
   request.kind = kind == "xls" ? ChildReader::WorkbookKind::xls : ChildReader::WorkbookKind::xlsx;
@@ -195,8 +147,7 @@ bool ParseReaderArguments(int argc, char** argv, ChildReader::Request& request, 
     return false;
   limits.time = std::chrono::milliseconds(milliseconds);
   request.path = argv[5];
-  fault = ChildReader::TestFault::none;
-  return argc == 6 || FaultNamed(argv[6], fault);
+  return true;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -256,15 +207,9 @@ ChildReader::WaitHook ChildReader::SetWaitHook(WaitHook hook) {
   return old;
 }
 
-ChildReader::TestFault ChildReader::SetTestFault(TestFault fault) {
-  TestFault old = CurrentFault();
-  CurrentFault() = fault;
-  return old;
-}
-
 ReadResult ChildReader::Run(const Request& request, LoadedSheet& out) {
   const Limits limits = CurrentLimits();
-  const std::vector<std::string> arguments = ReaderArguments(ReaderProgram(), request, limits, FaultOfRun());
+  const std::vector<std::string> arguments = ReaderArguments(ReaderProgram(), request, limits);
   const std::shared_ptr<const WaitHook> hook = CurrentWaitHook();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return ReadResult::cannotRead;
@@ -293,18 +238,17 @@ ReadResult ChildReader::Run(const Request& request, LoadedSheet& out) {
   return result;
 }
 
-void ChildReader::ReaderMain(int argc, char** argv) {
+void ChildReader::ReaderMain(int argc, char** argv, const std::function<void()>& beforeRead) {
   // Only a pipe handed over by Run takes the message.
   struct stat message {};
   Request request;
   Limits limits;
-  TestFault fault = TestFault::none;
-  if (::fstat(kMessageFd, &message) != 0 || !S_ISFIFO(message.st_mode) || !ParseReaderArguments(argc, argv, request, limits, fault))
+  if (::fstat(kMessageFd, &message) != 0 || !S_ISFIFO(message.st_mode) || !ParseReaderArguments(argc, argv, request, limits))
     ::_exit(2);
   LimitChild(limits);
   bool sent = false;
   try {
-    CommitFault(fault);
+    if (beforeRead) beforeRead();
     LoadedSheet sheet;
     ReadResult result = request.kind == WorkbookKind::xls ? ReadXlsSheet(request.path, request.sheetNumber, sheet)
                                                           : ReadXlsxSheet(request.path, request.sheetNumber, sheet);

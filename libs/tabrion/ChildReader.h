@@ -7,7 +7,10 @@
 // The child is a fresh run of the reader program (vendrik-tabrion-reader),
 // never a copy of the caller: a copy of a program with threads inherits every
 // lock another thread held at that moment (the allocator's among them) and
-// would wait on it for ever.
+// would wait on it for ever. The reader is the one beside the running
+// program, else the installed one; it takes its work from its arguments
+// alone, never from the environment, so nothing left in a profile changes
+// how workbooks are read.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -48,15 +51,13 @@ class ChildReader {
 
   // The reader program's work, given the arguments Run passes it: reads the
   // workbook under the limits and writes the sheet to the pipe. Never returns.
-  [[noreturn]] static void ReaderMain(int argc, char** argv);
+  // beforeRead runs in the reader under its limits, just before it reads: a
+  // test build of the reader makes its faults happen there; the shipped
+  // reader passes none.
+  [[noreturn]] static void ReaderMain(int argc, char** argv, const std::function<void()>& beforeRead = {});
 
-  // For tests: the limits of the next runs, and what the reader program does
-  // wrong before it reads. Both return the old value. A host that reaches
-  // only CTabrion names the fault in $VENDRIK_TABRION_TEST_FAULT ("stop":
-  // the reader stops itself before it reads, until it is continued).
-  enum class TestFault { none, abort, segfault, hang, exception, grow, stop };
+  // For tests: the limits of the next runs. Returns the old value.
   static Limits SetLimits(Limits limits);
-  static TestFault SetTestFault(TestFault fault);
 };
 
 }  // namespace tabrion

@@ -19,6 +19,9 @@ struct TestEnvironment {
     ::setenv("LC_ALL", "C.UTF-8", 1);
     ::setenv("VENDRIK_CONFIG_DIR", (home + "/config").c_str(), 1);
     ::setenv("VENDRIK_DATA_DIR", (home + "/data").c_str(), 1);
+    // No test, nor a program it starts, writes into the real home or takes the font library's caches for leaks.
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) ::setenv(name, home.c_str(), 1);
+    ::setenv("LSAN_OPTIONS", "suppressions=" VENDRIK_TEST_DATA_DIR "/../support/LibraryLeaks.supp", 1);
     // The running copy's lock and socket: a folder for each test process
     // (ctest runs the cases of one program side by side), so no test ever
     // meets another's copy. Short, under the temporary folder, since a local

@@ -523,6 +523,9 @@ class CVendrikViewModel : public IMarkView {
   // and shown unchanged all the same, and counts as changed.
   void RebuildTextUnchanged(CObjElement& element, CObjText& text);
   void OpenSpreadsheetLink();
+  // The current row changed (a pass, "Pre record", "Next record", a typed
+  // row): kept in the settings at once; then shown, and the texts filled.
+  void KeepRecordIndex();
   void ShowRecordAndFill();
   void FinishTextChange(CObjElement& element);
   // The one selected text or code of an arc command, its snapshot taken;

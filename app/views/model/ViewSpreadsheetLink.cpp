@@ -96,7 +96,15 @@ bool CVendrikViewModel::CanStepRecords() const {
   return IsSheetOpen() && m_excelPara.fixedRow == 0 && m_pMainFrame != nullptr;
 }
 
+void CVendrikViewModel::KeepRecordIndex() {
+  // Written at once, as the pass count is: after a crash, a kill or a power
+  // cut the next start goes on from the first row not yet marked, not from
+  // the row of the last clean exit.
+  WriteRegDword("ExcelRowIndex", m_excelRowIndex);
+}
+
 void CVendrikViewModel::ShowRecordAndFill() {
+  KeepRecordIndex();
   if (m_pMainFrame != nullptr) m_pMainFrame->SetRecordText(m_excelRowIndex);
   FillAllFromSpreadsheetRow();
 }
@@ -124,6 +132,7 @@ bool CVendrikViewModel::SetRecordIndex(WPARAM row) {
     return false;
   }
   m_excelRowIndex = static_cast<int>(row);
+  KeepRecordIndex();
   FillAllFromSpreadsheetRow();
   return true;
 }

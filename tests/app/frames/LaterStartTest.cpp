@@ -3,13 +3,14 @@
 // works, even while its window thread is busy. It comes to the front and
 // opens the later start's project the way a project from the shell opens,
 // with the save question for a changed layout, but only once it is free:
-// not in the middle of a job, a dialog or a wait of the window thread. Only
-// a copy that does not answer at all is ended.
+// not in the middle of a job, a dialog or a wait of the window thread. The
+// later start ends then, or, when the copy quits first, runs in its place.
+// Only a copy that does not answer at all is ended.
 //
-// The later starts here are a start's first step on this thread, answered
-// by the copy's own thread, and, for the operator's own path, the program
-// itself started as a second process: against this copy while it marks or
-// while its window thread is blocked, and as a first copy that is stopped.
+// The later starts here are a start's first step on a thread of their own,
+// answered by the copy's own thread, and, for the operator's own path, the
+// program itself started as a second process: against this copy while it
+// marks, quits or while its window thread is blocked, and as a first copy that is stopped.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,7 +28,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,19 +65,26 @@ namespace {
 
 constexpr char kSaveQuestion[] = "Mark data is repared !,Save data?";
 
-constexpr char kNotAnswering[] = "Vendrik is running already but does not answer.";
-
-// A later start's first step in the runtime folder the started program uses.
-RunningCopy::Claim StartLater(const std::string& project) {
-  RunningCopyOptions options;
-  options.folder = platform::DefaultRuntimeFolder();
-  options.answerWithin = 60s;  // a copy that answers does so at once, however loaded the machine
-  return RunningCopy(options).ClaimFor(StartRequest{project});
+// A later start's first step in the runtime folder the started program
+// uses, on a thread of its own: it ends once this copy's window is done with
+// the project, so Result handles events until then.
+std::future<RunningCopy::Claim> LaterStart(const std::string& project) {
+  return std::async(std::launch::async, [project] {
+    RunningCopyOptions options;
+    options.folder = platform::DefaultRuntimeFolder();
+    options.answerWithin = 60s;  // a copy that answers does so at once, however loaded the machine
+    return RunningCopy(options).ClaimFor(StartRequest{project});
+  });
 }
+RunningCopy::Claim Result(std::future<RunningCopy::Claim> start) {
+  EXPECT_TRUE(PumpQtUntil([&] { return start.wait_for(0s) == std::future_status::ready; }));
+  return start.get();
+}
+RunningCopy::Claim StartLater(const std::string& project) { return Result(LaterStart(project)); }
 
 // The program as the operator starts it: build/app/vendrik, on the offscreen
 // platform, in this test's runtime folder, with settings and data folders
-// of its own and no board of its own; `runs`: it is to be the running copy.
+// of its own and no board of its own; `runs`: it may be the running copy.
 pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& home, bool runs) {
   const std::string program = std::string(VENDRIK_BINARY_DIR) + "/app/vendrik";
   std::vector<std::string> args{program};
@@ -201,11 +211,14 @@ TEST_F(LaterStartTest, ProjectsHandedOverWhileADialogIsOpenWaitForItToCloseAndTh
   ASSERT_TRUE(Start());
   bool pendingInDialog = false;
   bool dialogDone = false;
+  std::future<RunningCopy::Claim> starts[2];
   QTimer::singleShot(0, [&] {
     QDialog dialog(app_->MainFrame());
     QTimer::singleShot(0, &dialog, [&] {
-      EXPECT_EQ(StartLater(first), RunningCopy::Claim::HandedOver);
-      EXPECT_EQ(StartLater(latest), RunningCopy::Claim::HandedOver);
+      starts[0] = LaterStart(first);
+      EXPECT_TRUE(PumpQtUntil([&] { return app_->PendingShellOpens() == 1; }));
+      starts[1] = LaterStart(latest);
+      EXPECT_TRUE(PumpQtUntil([&] { return app_->LaterStartsWaiting() == 2; }));
       PumpQt();
       pendingInDialog = LayoutPath().empty() && app_->PendingShellOpens() == 1;
       dialog.reject();
@@ -218,6 +231,7 @@ TEST_F(LaterStartTest, ProjectsHandedOverWhileADialogIsOpenWaitForItToCloseAndTh
   ASSERT_TRUE(PumpQtUntil([&] { return LayoutPath() == latest; }));
   EXPECT_EQ(app_->PendingShellOpens(), 0u);
   EXPECT_TRUE(prompt_->Texts().empty());
+  for (auto& start : starts) EXPECT_EQ(Result(std::move(start)), RunningCopy::Claim::HandedOver);
 }
 
 // The window thread waits for the head (a busy wait that handles events): the
@@ -226,7 +240,7 @@ TEST_F(LaterStartTest, AProjectHandedOverDuringAWaitOfTheWindowThreadOpensAfterI
   const std::string project = CopyLayoutFixture("part.mrk");
   ASSERT_TRUE(Start());
   platform_qt::InstallQtPumpHook();
-  EXPECT_EQ(StartLater(project), RunningCopy::Claim::HandedOver);
+  auto start = LaterStart(project);
   ASSERT_TRUE(WaitUntil([&] {
     platform::PumpEvents();
     return app_->PendingShellOpens() == 1;
@@ -234,6 +248,7 @@ TEST_F(LaterStartTest, AProjectHandedOverDuringAWaitOfTheWindowThreadOpensAfterI
   EXPECT_EQ(LayoutPath(), "");
   platform::SetPumpHook(nullptr);
   ASSERT_TRUE(PumpQtUntil([&] { return LayoutPath() == project; }));
+  EXPECT_EQ(Result(std::move(start)), RunningCopy::Claim::HandedOver);
 }
 
 // The start that finds a copy answering ends at once: no window, no port,
@@ -244,9 +259,10 @@ TEST_F(LaterStartTest, AStartWhoseProjectARunningCopyTookEndsWithoutAWindow) {
   std::vector<std::string> taken;
   RunningCopyOptions options;
   options.folder = platform::DefaultRuntimeFolder();
-  options.onRequest = [&](const StartRequest& r) {
+  options.onRequest = [&](const StartRequest& r, std::uint64_t) {
     std::lock_guard lock(mutex);
     taken.push_back(r.path);
+    return false;
   };
   RunningCopy copy(options);
   ASSERT_EQ(copy.ClaimFor({}), RunningCopy::Claim::First);
@@ -282,10 +298,10 @@ TEST_F(LaterStartTest, ARuntimeFolderOpenToOthersStopsTheStartByName) {
   EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
-// The program that runs first is stopped as a whole (SIGSTOP): it does not
-// answer, so a start ends it and runs in its place; but only when it runs
-// the program's own file. Otherwise the start tells so and ends.
-TEST_F(LaterStartTest, AStoppedCopyIsEndedWhenItRunsTheProgramsFile) {
+// The program that runs first is stopped as a whole (SIGSTOP: Ctrl+Z, a
+// debugger): a start lets it go on, whatever its program file, and it takes
+// the start; nothing is ended.
+TEST_F(LaterStartTest, AStoppedCopyIsLetGoOnAndTakesTheStart) {
   const std::string program = std::string(VENDRIK_BINARY_DIR) + "/app/vendrik";
   const std::string runtime = platform::DefaultRuntimeFolder();
   for (const bool sameFile : {true, false}) {
@@ -300,23 +316,13 @@ TEST_F(LaterStartTest, AStoppedCopyIsEndedWhenItRunsTheProgramsFile) {
 
     app_ = std::make_unique<CVendrikApp>([&] {
       AppEnvironment env = Environment();
-      env.answerWithin = 50ms;
+      env.answerWithin = 60s;
       env.ownExePath = sameFile ? program : "/bin/sh";
       return env;
     }());
-    const bool started = app_->InitInstance({});
-    if (sameFile) {
-      ASSERT_TRUE(started) << ::testing::PrintToString(prompt_->Texts());
-      ASSERT_TRUE(WaitUntil([&] { return first.Ended(); }));
-      EXPECT_TRUE(WIFSIGNALED(first.Status()));
-      EXPECT_NE(app_->MainFrame(), nullptr);
-      EXPECT_EQ(StartLater(""), RunningCopy::Claim::HandedOver) << "the start answers in its place";
-    } else {
-      EXPECT_FALSE(started);
-      EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{kNotAnswering});
-      EXPECT_EQ(app_->MainFrame(), nullptr);
-      EXPECT_FALSE(first.Ended());
-    }
+    EXPECT_FALSE(app_->InitInstance({})) << ::testing::PrintToString(prompt_->Texts());
+    EXPECT_TRUE(app_->HandedToRunningCopy());
+    EXPECT_FALSE(first.Ended());
     Stop();
   }
 }
@@ -344,9 +350,13 @@ TEST_F(LaterStartTest, ProjectsHandedOverDuringTheSaveQuestionAreAskedAboutOnce)
     platform::SetPrompt(prompt_);
     ASSERT_TRUE(Start());
     Layout()->Document()->SetSavedState(1);
+    std::vector<std::future<RunningCopy::Claim>> meanwhile;
     prompt->whileAsked = [&] {
-      for (std::size_t i = 1; i < projects.size(); ++i) EXPECT_EQ(StartLater(projects[i]), RunningCopy::Claim::HandedOver);
-      PumpQt();
+      for (std::size_t i = 1; i < projects.size(); ++i) {
+        meanwhile.push_back(LaterStart(projects[i]));
+        EXPECT_TRUE(PumpQtUntil([&] { return app_->LaterStartsWaiting() == i + 1; }));
+        PumpQt();
+      }
     };
     prompt->QueueAnswer(answer);
     EXPECT_EQ(StartLater(projects[0]), RunningCopy::Claim::HandedOver);
@@ -354,6 +364,7 @@ TEST_F(LaterStartTest, ProjectsHandedOverDuringTheSaveQuestionAreAskedAboutOnce)
     PumpQt();
     EXPECT_EQ(prompt->Texts(), std::vector<std::string>{kSaveQuestion});
     EXPECT_EQ(LayoutPath(), answer == IDNO ? projects.back() : std::string());
+    for (auto& start : meanwhile) EXPECT_EQ(Result(std::move(start)), RunningCopy::Claim::HandedOver);
     Stop();
   }
 }
@@ -380,8 +391,8 @@ TEST_F(LaterStartTest, AProjectThatCannotBeOpenedIsToldOnce) {
 // The program is started a second time with a project while this copy's
 // window thread is blocked (it handles no events at all, as in a long save
 // or a wait for a child program): its own thread answers, the second start
-// ends without a fault, this copy lives and opens the project once its
-// window thread is free again.
+// waits, this copy lives and opens the project once its window thread is
+// free again, and the second start ends without a fault.
 TEST_F(LaterStartTest, ASecondProgramIsAnsweredWhileTheWindowThreadIsBlocked) {
   const std::string project = CopyLayoutFixture("part.mrk");
   ASSERT_TRUE(Start());
@@ -389,12 +400,46 @@ TEST_F(LaterStartTest, ASecondProgramIsAnsweredWhileTheWindowThreadIsBlocked) {
   prompt_->QueueAnswer(IDNO);
   Program second({project}, folder_ + "/second");
   ASSERT_GT(second.Pid(), 0);
-  ASSERT_TRUE(WaitUntil([&] { return second.Ended(); }));  // no event handled meanwhile
+  ASSERT_TRUE(WaitUntil([&] { return app_->LaterStartsWaiting() == 1; }));  // no event handled meanwhile
+  EXPECT_FALSE(second.Ended());
+  EXPECT_EQ(LayoutPath(), "");
+  ASSERT_TRUE(PumpQtUntil([&] { return LayoutPath() == project && second.Ended(); }));
   ASSERT_TRUE(WIFEXITED(second.Status())) << "ended by signal " << WTERMSIG(second.Status());
   EXPECT_EQ(WEXITSTATUS(second.Status()), 0);
-  EXPECT_EQ(LayoutPath(), "");
-  ASSERT_TRUE(PumpQtUntil([&] { return LayoutPath() == project; }));
   EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{kSaveQuestion});
+}
+
+// The program is started a second time with a project, and then this copy
+// is closed (File > Exit) before it took the project: with the exit
+// question answered No or Cancel, or without a question. After Cancel the
+// project opens here; else the second start waits for this copy to be gone
+// and runs in its place, with the project.
+TEST_F(LaterStartTest, AProjectHandedToACopyThatQuitsIsOpenedHereOrByTheStartThatRunsAfterIt) {
+  const std::string project = CopyLayoutFixture("part.mrk");
+  for (const int answer : {IDNO, IDCANCEL, 0}) {
+    SCOPED_TRACE(answer);
+    ASSERT_TRUE(Start());
+    prompt_->Clear();
+    if (answer != 0) Layout()->Document()->SetSavedState(1);
+    for (const int given : {answer, IDNO}) prompt_->QueueAnswer(given);  // the exit's question, the open's
+    const std::string home = folder_ + "/second" + std::to_string(answer);
+    Program second({project}, home, true);
+    ASSERT_TRUE(WaitUntil([&] { return app_->LaterStartsWaiting() == 1; }));  // not taken by the window
+    app_->MainFrame()->Action(cmd::ID_APP_EXIT)->trigger();
+    if (answer == IDCANCEL) {
+      ASSERT_TRUE(PumpQtUntil([&] { return second.Ended(); }));
+      EXPECT_EQ(second.Status(), 0);
+      EXPECT_EQ(LayoutPath(), project);
+    }
+    Stop();
+    const auto opened = [&] {
+      std::ostringstream profile;
+      profile << std::ifstream(home + "/config/Vendrik.ini").rdbuf();
+      return profile.str().find(project) != std::string::npos;
+    };
+    EXPECT_TRUE(answer == IDCANCEL || WaitUntil(opened)) << "the second start runs, with the project";
+    EXPECT_EQ(second.Ended(), answer == IDCANCEL);
+  }
 }
 
 namespace {
@@ -439,9 +484,9 @@ class LaterStartMarkingTest : public BoardJobTest {};
 // The operator's path: this process is the running copy, marking on the
 // simulated board, which holds back its answer to a move so the job is
 // caught half-way. The program is started a second time with a project (a
-// double-click on a project file): it hands the project over and ends; the
+// double-click on a project file): it hands the project over and waits; the
 // job goes on to its normal end, and then the project opens here, after the
-// save question for the layout's changes.
+// save question for the layout's changes, and the second start ends.
 TEST_F(LaterStartMarkingTest, ASecondProgramWithAProjectLeavesTheJobAndTheProjectOpensAfterIt) {
   const std::string project = CopyLayoutFixture("next.mrk");
   CChildFrame* child = StartWithLayout(1);
@@ -466,9 +511,7 @@ TEST_F(LaterStartMarkingTest, ASecondProgramWithAProjectLeavesTheJobAndTheProjec
 
   Program second({project}, folder_ + "/second");
   ASSERT_GT(second.Pid(), 0);
-  ASSERT_TRUE(PumpQtUntil([&] { return second.Ended(); }));
-  ASSERT_TRUE(WIFEXITED(second.Status())) << "ended by signal " << WTERMSIG(second.Status());
-  EXPECT_EQ(WEXITSTATUS(second.Status()), 0) << "the second start ends without a fault";
+  ASSERT_TRUE(PumpQtUntil([&] { return app_->LaterStartsWaiting() == 1 && app_->PendingShellOpens() == 1; }));
 
   // This copy still marks: the job waits for the board where it was, its
   // layout is the one being marked, and nothing was asked.
@@ -477,7 +520,7 @@ TEST_F(LaterStartMarkingTest, ASecondProgramWithAProjectLeavesTheJobAndTheProjec
   EXPECT_EQ(board_.RepliesSent(), repliesHeld);
   EXPECT_EQ(doc.GetPathName(), "");
   EXPECT_TRUE(prompt_->Texts().empty());
-  EXPECT_EQ(app_->PendingShellOpens(), 1u);
+  EXPECT_FALSE(second.Ended());
 
   // The board answers: the job goes on to its normal end.
   ASSERT_TRUE(board_.ReleaseHeld());
@@ -488,7 +531,8 @@ TEST_F(LaterStartMarkingTest, ASecondProgramWithAProjectLeavesTheJobAndTheProjec
   EXPECT_EQ(frame->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("1/1次"));
 
   // Then the project opens in this copy, once the operator was asked.
-  ASSERT_TRUE(PumpQtUntil([&] { return doc.GetPathName() == project; }));
+  ASSERT_TRUE(PumpQtUntil([&] { return doc.GetPathName() == project && second.Ended(); }));
+  EXPECT_EQ(second.Status(), 0) << "the second start ends without a fault";
   EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{kSaveQuestion});
   EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 1);
 }

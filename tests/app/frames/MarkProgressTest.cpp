@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -52,11 +53,13 @@
 #include "marking/widgets/CColorProgressCtrl.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
+#include "platform/SettingsStore.h"
 #include "platform_qt/PictureDeviceContext.h"
 #include "platform_qt/QtPumpHook.h"
 #include "properties/link/CProperityView.h"
 #include "tests/app/frames/BoardJobFixture.h"
 #include "tests/marking/records/RecordsTestSupport.h"
+#include "tests/support/TestCaseCopy.h"
 #include "text/objects/CObjText.h"
 #include "tools/boardsim/BoardSimRunner.h"
 #include "tools/boardsim/BoardSimulator.h"
@@ -158,6 +161,17 @@ class MarkProgressTest : public BoardJobTest {
     std::vector<std::string> texts;
     for (int i = 1; i <= 3; ++i) texts.push_back(Doc().Objects().GetAt(i)->GetObjectAs<CObjText>()->GetText());
     return texts;
+  }
+  // A workbook of the numbers 1 to 4 in column A, linked.
+  void LinkNumberedRows() {
+    const std::string book = folder_ + "/rows.xlsx";
+    lxw_workbook* workbook = workbook_new(book.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Rows");
+    for (int row = 0; row < 4; ++row) worksheet_write_number(sheet, row, 0, row + 1, nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+    _EXCEL_FILE_PARA link{};
+    ASSERT_TRUE(StoreExcelPath(link, book));
+    ASSERT_TRUE(SaveExcelMarkPara(folder_, link));
   }
   // "Look database information", all records: the count it shows and its rows.
   QString LookUpAllRecords(std::vector<std::vector<std::string>>* rows = nullptr) {
@@ -469,14 +483,7 @@ TEST_F(MarkProgressTest, RecordsThatCannotBeWrittenOrOpenedAreToldOnceAJobAndMar
 // only: no record is added, the row and the numbers stay for the next part.
 // "(5):[ Mark orbit ]" marks the objects: recorded, row and numbers step on.
 TEST_F(MarkProgressTest, BorderJobsKeepNoRecordAndLeaveTheRowAndTheNumbers) {
-  const std::string book = folder_ + "/rows.xlsx";
-  lxw_workbook* workbook = workbook_new(book.c_str());
-  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Rows");
-  for (int row = 0; row < 4; ++row) worksheet_write_number(sheet, row, 0, row + 1, nullptr);
-  ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
-  _EXCEL_FILE_PARA link{};
-  ASSERT_TRUE(StoreExcelPath(link, book));
-  ASSERT_TRUE(SaveExcelMarkPara(folder_, link));
+  ASSERT_NO_FATAL_FAILURE(LinkNumberedRows());
   ASSERT_NO_FATAL_FAILURE(StartWithNumbers(1));
   Command(cmd::ID_BAND_EXCEL);
   const QLineEdit* row = app_->MainFrame()->RecordBar()->Edit();
@@ -509,4 +516,46 @@ TEST_F(MarkProgressTest, BorderJobsKeepNoRecordAndLeaveTheRowAndTheNumbers) {
   EXPECT_EQ(row->text(), "3");
   const std::vector<std::string> after = Numbers();
   for (std::size_t n = 0; n < next.size(); ++n) EXPECT_NE(after[n], next[n]) << n;
+}
+
+// The settings file of the program killed below, and what it says once it has marked.
+constexpr char kKilledSettings[] = "VENDRIK_KILLED_SETTINGS";
+constexpr char kMarkedTwoRows[] = "marked two rows";
+
+// The killed program's side of the test below, in a process of its own; runs
+// only when that test starts it: the link on at start, two passes from the
+// Mark menu, then it waits to be killed.
+TEST_F(MarkProgressTest, DISABLED_MarksTwoRowsAndWaitsToBeKilled) {
+  const char* settings = std::getenv(kKilledSettings);
+  ASSERT_NE(settings, nullptr);
+  const auto store = platform::MakeFileSettingsStore(settings);
+  ASSERT_TRUE(store->CreateKey(platform::kRegistryKey));
+  store->WriteString(platform::kRegistryKey, "FontPath", folder_);
+  store->WriteDword(platform::kRegistryKey, "AutoLinkExcel", 1);
+  platform::SetSettingsStore(store);
+  ASSERT_NO_FATAL_FAILURE(LinkNumberedRows());
+  ASSERT_NE(BoardJobTest::StartWithLayout(1), nullptr);
+  const QLineEdit* row = app_->MainFrame()->RecordBar()->Edit();
+  ASSERT_EQ(row->text(), "1");
+  ASSERT_TRUE(MarkFromTheMenu());
+  ASSERT_TRUE(MarkFromTheMenu());
+  ASSERT_EQ(row->text(), "3");
+  std::cout << kMarkedTwoRows << std::endl;
+  std::string rest;
+  std::getline(std::cin, rest);  // killed meanwhile
+}
+
+// Two passes step the spreadsheet row from 1 to 3, and the program is killed,
+// as a crash or a power cut ends it: started again it goes on at row 3, the
+// first row not marked, kept as the pass count is.
+TEST_F(MarkProgressTest, AStartAfterAKillGoesOnFromTheFirstRowNotMarked) {
+  const std::string settings = folder_ + "/killed.ini";
+  TestCaseCopy killed("MarkProgressTest.DISABLED_MarksTwoRowsAndWaitsToBeKilled",
+                      {std::string(kKilledSettings) + "=" + settings});
+  ASSERT_TRUE(killed.WaitForLine(kMarkedTwoRows));
+  killed.Kill();
+  platform::SetSettingsStore(platform::MakeFileSettingsStore(settings));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(app_->MainFrame()->RecordBar()->Edit()->text(), "3");
+  EXPECT_EQ(app_->MainFrame()->MarkControl()->successCount.load(), 2);
 }

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "app/core/CommandIds.h"
 #include "app/frames/CChildFrame.h"
@@ -41,6 +42,7 @@
 #include "properties/sheet/CObjProperitySheet.h"
 #include "tests/app/frames/FramesFixture.h"
 #include "tests/support/FocusTakingPrompt.h"
+#include "tests/support/ReaderFault.h"
 #include "tests/support/StoppedChild.h"
 #include "tests/text/fonts/shx/ShxTestFonts.h"
 #include "text/objects/CObjText.h"
@@ -527,20 +529,32 @@ TEST_F(TextToolsTest, DataSourceAndColumnFillTheObjectFromTheCurrentRow) {
   EXPECT_FALSE(Frame()->Action(cmd::ID_BAND_EXCEL)->isChecked());
 }
 
-// Calls the function for every paint of a widget.
+// Calls the function for every paint of a widget (of all, watching qApp).
 class PaintWatch : public QObject {
  public:
-  PaintWatch(QWidget* widget, std::function<void()> painted) : painted_(std::move(painted)) {
-    widget->installEventFilter(this);
+  PaintWatch(QObject* watched, std::function<void(QObject*)> painted) : painted_(std::move(painted)) {
+    watched->installEventFilter(this);
   }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted_();
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_(object);
     return false;
   }
 
  private:
-  std::function<void()> painted_;
+  std::function<void(QObject*)> painted_;
 };
+
+// The status bar's message label being painted with the reader's wait text,
+// all of the text inside the label's visible part and the label inside its
+// window.
+bool PaintsWaitText(QObject* painted) {
+  auto* label = qobject_cast<QLabel*>(painted);
+  if (label == nullptr || label->objectName() != "message" || label->text() != ReaderWait::kStatusText) return false;
+  const QRect shown = label->visibleRegion().boundingRect();
+  const QRect inWindow(label->mapTo(label->window(), QPoint()), label->size());
+  return shown.width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
+         label->window()->rect().contains(inWindow);
+}
 
 // The reader held stopped until the layout has painted: the window thread
 // that waits for it keeps painting and shows that the program is busy. "Next
@@ -556,17 +570,17 @@ TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRu
   ASSERT_TRUE(StoreExcelPath(para, path));
   ASSERT_TRUE(SaveExcelMarkPara(folder_, para));
   StartLarge();
-  ::setenv("VENDRIK_TABRION_TEST_FAULT", "stop", 1);
+  std::optional<ReaderFault> fault("stop");
   bool armed = false;
   bool continued = false;
   bool busyCursor = false;
-  QString status;
+  bool statusPainted = false;
   QWidget* layout = View()->viewport();
-  PaintWatch watch(layout, [&] {
+  PaintWatch texts(qApp, [&](QObject* painted) { statusPainted = statusPainted || PaintsWaitText(painted); });
+  PaintWatch watch(layout, [&](QObject*) {
     if (!armed || continued) return;
     const QCursor* cursor = QApplication::overrideCursor();
     busyCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
-    status = Frame()->statusBar()->currentMessage();
     continued = ContinueStoppedChild("vendrik-tabrion-reader");
     if (!continued) layout->update();  // not stopped yet: look again at the next paint
   });
@@ -581,15 +595,48 @@ TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRu
       });
     });
   });
-  ::unsetenv("VENDRIK_TABRION_TEST_FAULT");
+  fault.reset();
   ASSERT_TRUE(continued) << "the layout painted while the reader was held";
   EXPECT_TRUE(busyCursor);
-  EXPECT_EQ(status, QString(ReaderWait::kStatusText));
+  EXPECT_TRUE(statusPainted);
   ASSERT_TRUE(View()->Model().IsSheetOpen());
   EXPECT_EQ(Frame()->RecordBar()->Edit()->text(), "2");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(Frame()->statusBar()->currentMessage().isEmpty());
+  EXPECT_TRUE(Frame()->statusBar()->findChild<QLabel*>("message")->isHidden());
   EXPECT_TRUE(prompt_->Texts().empty());
+}
+
+// Started with the link on and the reader held stopped: the main window is
+// up, maximised, and paints the wait text under the wait cursor before the
+// reader has read anything; the layout then opens on the sheet. Closed
+// meanwhile, the window goes once the read is over.
+TEST_F(TextToolsTest, AStartWithTheLinkOnShowsTheProgramWhileTheReaderWaits) {
+  _EXCEL_FILE_PARA para{};
+  ASSERT_TRUE(StoreExcelPath(para, WriteRowsWorkbook(folder_ + "/rows.xlsx")));
+  ASSERT_TRUE(SaveExcelMarkPara(folder_, para));
+  settings_->WriteDword(platform::kRegistryKey, "AutoLinkExcel", 1);
+  std::optional<ReaderFault> fault("stop");
+  bool shown = false;
+  bool continued = false;
+  app_ = std::make_unique<CVendrikApp>(Environment());
+  PaintWatch watch(qApp, [&](QObject* painted) {
+    if (continued || !PaintsWaitText(painted)) return;
+    const QCursor* cursor = QApplication::overrideCursor();
+    shown = Frame() != nullptr && Frame()->isMaximized() && cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    continued = ContinueStoppedChild("vendrik-tabrion-reader");
+    if (!continued) static_cast<QWidget*>(painted)->update();  // not stopped yet: look again at the next paint
+    Frame()->close();
+  });
+  ASSERT_TRUE(app_->InitInstance({}));
+  fault.reset();
+  ASSERT_TRUE(continued) << "painted while the reader was held";
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(View()->Model().IsSheetOpen());
+  EXPECT_TRUE(prompt_->Texts().empty());
+  EXPECT_TRUE(Frame()->isVisible());
+  PumpQt();
+  EXPECT_FALSE(Frame()->isVisible());
 }
 
 // "io" typed into the WMI: one message, and while it shows the WMI and the

@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/fsuid.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -48,6 +49,7 @@ namespace {
 constexpr char kChildMode[] = "VENDRIK_TEST_COPY_MODE";
 constexpr char kChildFolder[] = "VENDRIK_TEST_COPY_FOLDER";
 constexpr char kNotAnswering[] = "Vendrik is running already but does not answer.";
+constexpr char kTooBusy[] = "Vendrik is running already but is too busy to take this start now. Try again in a moment.";
 constexpr uid_t kNobody = 65534;
 
 std::string ReadFile(const std::string& path) {
@@ -122,10 +124,11 @@ RunningCopyOptions Options(const std::string& folder, std::chrono::milliseconds 
 // What a running copy was handed, on its answering thread.
 class Requests {
  public:
-  std::function<void(const StartRequest&)> Handler() {
-    return [this](const StartRequest& r) {
+  std::function<bool(const StartRequest&, std::uint64_t)> Handler() {
+    return [this](const StartRequest& r, std::uint64_t) {
       std::lock_guard lock(mutex_);
       paths_.push_back(r.path);
+      return false;
     };
   }
   std::vector<std::string> Paths() {
@@ -139,8 +142,9 @@ class Requests {
 };
 
 // This test program started again as another process in `folder`:
-// "copy" is the running copy there; "mute" holds the lock and a socket
-// that never answers; "lock" and "listen" only one of them.
+// "copy" is the running copy there; "stuck" one whose window thread never
+// handles events; "full" one out of descriptors ("starved": the reserve too); "mute" holds the lock and
+// a socket that never answers; "lock" and "listen" only one of them.
 class ChildProcess {
  public:
   ChildProcess(const std::string& mode, const std::string& folder) {
@@ -211,9 +215,22 @@ TEST(RunningCopyChild, DISABLED_Runs) {
   if (mode == nullptr || folder == nullptr) GTEST_SKIP() << "only as a child of the tests below";
   const std::string m = mode;
   std::unique_ptr<RunningCopy> copy;
-  if (m == "copy") {
-    copy = std::make_unique<RunningCopy>(Options(folder));
+  auto clock = std::make_shared<platform::SimulatedClock>();
+  platform::SetClock(clock);
+  if (m == "copy" || m == "stuck" || m == "full" || m == "starved") {
+    RunningCopyOptions options = Options(folder);
+    if (m == "stuck") options.onRequest = [](const StartRequest&, std::uint64_t) { return true; };
+    copy = std::make_unique<RunningCopy>(options);
     ASSERT_EQ(copy->ClaimFor({}), RunningCopy::Claim::First);
+  }
+  clock->Advance(std::chrono::duration_cast<std::chrono::microseconds>(CopyListener::kBusyAfter + 1s).count());
+  if (m == "full" || m == "starved") {
+    rlimit low{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &low), 0);
+    low.rlim_cur = m == "full" ? static_cast<rlim_t>(::dup(0)) + 1 : 3;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    while (::dup(0) >= 0) {
+    }
   }
   if (m == "mute" || m == "lock") {
     ASSERT_GE(LockIn(folder), 0);
@@ -250,12 +267,16 @@ TEST_F(RunningCopyTest, ALaterStartHandsItsProjectToTheRunningCopyAndEnds) {
     EXPECT_FALSE(later.IsFirst());
     EXPECT_EQ(later.EndedPid(), 0);
   }
+  // A raw request with a relative path, or a NUL in it, is none.
+  for (StartRequest bad : {StartRequest{"part.mrk"}, StartRequest{std::string("/a.mrk\0title", 13)}}) {
+    EXPECT_EQ(DecodeStartRequest(EncodeStartRequest(bad), bad), RequestBytes::Bad);
+  }
   ASSERT_TRUE(WaitUntil([&] { return taken.Paths().size() == 2; }));
   EXPECT_EQ(taken.Paths(), (std::vector<std::string>{"/home/op/part.mrk", ""}));
 }
 
-// A copy whose process takes the connection and does not answer (stopped as
-// a whole, or never answering) is told to end, and killed when it does not;
+// A copy whose process takes the connection and never answers is told to end,
+// and killed when it does not (one stopped is let go on first, and answers);
 // this start runs in its place. The id the lock file's text names is not
 // looked at: the process ended is the one the kernel names, and another
 // copy under that id goes on.
@@ -273,10 +294,11 @@ TEST_F(RunningCopyTest, AHungCopyIsEndedByTheKernelsNameForItAndTheStartTakesIts
     }
     std::ofstream(folder + "/vendrik.lock") << other.Pid() << "\n";
 
-    RunningCopy later(Options(folder, 50ms));
-    EXPECT_EQ(later.ClaimFor(StartRequest{"/home/op/part.mrk"}), RunningCopy::Claim::First) << later.Notice();
-    EXPECT_EQ(later.EndedPid(), hung.Pid());
-    EXPECT_NE(hung.EndingSignal(), 0);
+    RunningCopy later(Options(folder, stopped ? 60s : 50ms));
+    EXPECT_EQ(later.ClaimFor(StartRequest{"/home/op/part.mrk"}),
+              stopped ? RunningCopy::Claim::HandedOver : RunningCopy::Claim::First) << later.Notice();
+    EXPECT_EQ(later.EndedPid(), stopped ? 0 : hung.Pid());
+    EXPECT_EQ(hung.Alive() ? 0 : hung.EndingSignal() != 0, stopped ? 0 : 1);
     EXPECT_TRUE(other.Alive());
     RunningCopy next(Options(folder));
     EXPECT_EQ(next.ClaimFor({}), RunningCopy::Claim::HandedOver);
@@ -287,18 +309,22 @@ TEST_F(RunningCopyTest, AHungCopyIsEndedByTheKernelsNameForItAndTheStartTakesIts
 
 // Where the kernel does not name one process of this program's file as both
 // the holder of the lock and the one that took the connection, nothing is
-// ended, and the start does not run beside the copy.
+// ended, and the start does not run beside the copy; nor is a copy in a
+// debugger, or one that has no descriptor to take a connection (busy).
 TEST_F(RunningCopyTest, NothingIsEndedThatTheKernelDoesNotNameAsTheHungCopy) {
   struct Case {
     const char* name;
     const char* lockHolder;  // a child's mode, or "" for this process
     const char* listener;    // likewise; null: nobody listens
     const char* ownExe;      // the program's file; null: this one
+    bool traced = false;     // the lock holder is held by a debugger (this process)
   };
   for (const Case& c : {Case{"this very process", "", "", nullptr},
                         Case{"lock and socket in two processes", "lock", "listen", nullptr},
                         Case{"another program's file", "mute", nullptr, "/bin/sh"},
-                        Case{"holding the lock, not listening", "lock", nullptr, nullptr}}) {
+                        Case{"holding the lock, not listening", "lock", nullptr, nullptr},
+                        Case{"held by a debugger", "copy", nullptr, nullptr, true},
+                        Case{"out of descriptors, the reserve too", "starved", nullptr, nullptr}}) {
     SCOPED_TRACE(c.name);
     const std::string folder = MadeFolder(FreshFolder());
     std::vector<std::unique_ptr<ChildProcess>> children;
@@ -314,11 +340,16 @@ TEST_F(RunningCopyTest, NothingIsEndedThatTheKernelDoesNotNameAsTheHungCopy) {
         ASSERT_GE(own.back(), 0);
       }
     }
+    const pid_t traced = c.traced ? children[0]->Pid() : 0;  // stopped and held, as in a debugger
+    ASSERT_TRUE(!traced || (children[0]->Stop() && ::ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) == 0));
     RunningCopyOptions options = Options(folder, 50ms);
     if (c.ownExe != nullptr) options.ownExePath = c.ownExe;
     RunningCopy later(options);
     EXPECT_EQ(later.ClaimFor({}), RunningCopy::Claim::Blocked);
-    EXPECT_EQ(later.Notice(), kNotAnswering);
+    ASSERT_TRUE(!traced || (::ptrace(PTRACE_DETACH, traced, nullptr, nullptr) == 0 && ::kill(traced, SIGCONT) == 0));
+    // A copy of another program file, or in a debugger, is named, with what the operator can do.
+    const std::string named = c.ownExe || traced ? " Its process " + std::to_string(children[0]->Pid()) : "";
+    EXPECT_EQ(later.Notice().rfind(std::string(*c.lockHolder == 's' ? kTooBusy : kNotAnswering) + named, 0), 0u) << later.Notice();
     EXPECT_EQ(later.EndedPid(), 0);
     for (const auto& child : children) EXPECT_TRUE(child->Alive());
     for (int fd : own) ::close(fd);
@@ -515,7 +546,9 @@ TEST_F(RunningCopyTest, ConnectionsWithoutAWholeRequestAreClosedAndCapped) {
     idle.push_back(Connect(folder_));
     ASSERT_GE(idle.back(), 0);
   }
-  EXPECT_TRUE(ClosedWithoutAnswer(idle.front())) << "the oldest gave way";
+  char told[6] = {};
+  EXPECT_EQ(::read(idle.front(), told, 5), 5);
+  EXPECT_STREQ(told, "FULL\n") << "the oldest gave way";
   RunningCopy next(Options(folder_));
   EXPECT_EQ(next.ClaimFor(StartRequest{"/next.mrk"}), RunningCopy::Claim::HandedOver);
   for (int fd : idle) ::close(fd);
@@ -523,55 +556,63 @@ TEST_F(RunningCopyTest, ConnectionsWithoutAWholeRequestAreClosedAndCapped) {
   EXPECT_EQ(taken.Paths(), (std::vector<std::string>{"/whole.mrk", "/next.mrk"}));
 }
 
-// An accept that fails (no descriptor left) leaves the copy listening: the
-// start waits in the queue and is answered once descriptors are free; a
-// socket file that is gone is made again.
-TEST_F(RunningCopyTest, AFailedAcceptOrAVanishedSocketFileDoesNotEndTheListening) {
-  auto clock = std::make_shared<platform::SimulatedClock>();
-  platform::SetClock(clock);
-  RunningCopy copy(Options(folder_));
+// A copy out of descriptors answers, through one kept in reserve, that it
+// is full: the later start says it is busy and ends it not. A socket file
+// that is gone is made again.
+TEST_F(RunningCopyTest, ACopyOutOfDescriptorsIsBusyNotHungAndAVanishedSocketIsMadeAgain) {
+  ChildProcess full("full", MadeFolder(folder_));
+  ASSERT_TRUE(full.Ready());
+  RunningCopy later(Options(folder_));
+  EXPECT_EQ(later.ClaimFor(StartRequest{"/p.mrk"}), RunningCopy::Claim::Blocked);
+  EXPECT_EQ(later.Notice(), kTooBusy);
+  EXPECT_TRUE(full.Alive());
+
+  const std::string folder = MadeFolder(FreshFolder());
+  RunningCopy copy(Options(folder));
   ASSERT_EQ(copy.ClaimFor({}), RunningCopy::Claim::First);
-
-  const std::string request = EncodeStartRequest(StartRequest{"/p.mrk"});
-  const sockaddr_un address = AddressIn(folder_);
-  const int start = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(start, 0);
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  rlimit low = saved;
-  low.rlim_cur = static_cast<rlim_t>(start) + 1;
-  std::vector<int> filler;
-  filler.reserve(4096);
-  // The copy pauses after the failed accept (on its thread): descriptors
-  // are free again from then on.
-  std::atomic<bool> armed{false};
-  std::atomic<bool> failed{false};
-  clock->SetWaitHook([&] {
-    if (!armed.load() || failed.exchange(true)) return;
-    for (int fd : filler) ::close(fd);
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-  });
-  // Once before, as the sanitizers' checks of a first call need a
-  // descriptor of their own.
-  platform::CurrentClock().SleepMicros(0);
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-  for (int fd; (fd = ::dup(start)) >= 0;) filler.push_back(fd);
-  armed = true;
-  ASSERT_EQ(::connect(start, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::write(start, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-  pollfd watch{start, POLLIN, 0};
-  ASSERT_EQ(::poll(&watch, 1, static_cast<int>(std::chrono::milliseconds(kEventBound).count())), 1);
-  char answer[3] = {};
-  EXPECT_EQ(::read(start, answer, 2), 2);
-  EXPECT_STREQ(answer, "OK");
-  EXPECT_TRUE(failed.load()) << "the accept did fail";
-  ::close(start);
-  clock->SetWaitHook(nullptr);
-
   fs::remove(copy.SocketPath());
   ASSERT_TRUE(WaitUntil([&] { return fs::symlink_status(copy.SocketPath()).type() == fs::file_type::socket; }));
-  RunningCopy later(Options(folder_));
-  EXPECT_EQ(later.ClaimFor({}), RunningCopy::Claim::HandedOver);
+  RunningCopy again(Options(folder));
+  EXPECT_EQ(again.ClaimFor({}), RunningCopy::Claim::HandedOver);
+}
+
+// A copy whose window thread handles no events is named busy, with the time
+// since; the start waits on (and runs in its place once it is gone), or,
+// when the operator chooses so, ends it, unless it works again meanwhile.
+TEST_F(RunningCopyTest, ABusyCopyIsEndedOnlyWhenTheOperatorChoosesSo) {
+  auto clock = std::make_shared<platform::SimulatedClock>();
+  platform::SetClock(clock);
+  std::atomic<std::uint64_t> ticket{0};
+  RunningCopyOptions options = Options(folder_);
+  options.onRequest = [&](const StartRequest&, std::uint64_t t) { return (ticket = t) != 0; };
+  RunningCopy copy(options);
+  ASSERT_EQ(copy.ClaimFor({}), RunningCopy::Claim::First);
+  clock->Advance(11e6);
+  RunningCopyOptions laterOptions = Options(folder_);
+  laterOptions.endBusyCopy = [&](int) {
+    copy.Beat();  // its window thread works again, and opens the project
+    copy.Done(ticket);
+    return true;
+  };
+  EXPECT_EQ(RunningCopy(laterOptions).ClaimFor(StartRequest{"/p.mrk"}), RunningCopy::Claim::HandedOver);
+
+  for (const bool end : {false, true}) {
+    const std::string folder = MadeFolder(FreshFolder());
+    ChildProcess busy("stuck", folder);
+    ASSERT_TRUE(busy.Ready());
+    std::vector<int> told;
+    RunningCopyOptions options = Options(folder);
+    options.endBusyCopy = [&](int seconds) {
+      told.push_back(seconds);
+      if (!end) ::kill(busy.Pid(), SIGKILL);  // it goes while the start waits
+      return end;
+    };
+    RunningCopy later(options);
+    EXPECT_EQ(later.ClaimFor(StartRequest{"/p.mrk"}), RunningCopy::Claim::First) << later.Notice();
+    EXPECT_EQ(told, std::vector<int>{static_cast<int>(CopyListener::kBusyAfter.count()) + 1});
+    EXPECT_EQ(later.EndedPid(), end ? busy.Pid() : 0);
+    EXPECT_NE(busy.EndingSignal(), 0);
+  }
 }
 
 // Two starts at the same moment: exactly one becomes the running copy, and

@@ -110,9 +110,13 @@ class SpreadsheetLinkTest : public ViewModelTest, public ::testing::WithParamInt
 
 }  // namespace
 
+// The shipped reader (beside this program) takes nothing from its
+// environment: a fault variable left set in a profile changes nothing.
 TEST_P(SpreadsheetLinkTest, LinkOnFillsTheTextsFromTheCurrentRow) {
+  ::setenv("VENDRIK_TABRION_TEST_FAULT", "abort", 1);
   model_->m_excelRowIndex = 1;
   LinkOn();
+  ::unsetenv("VENDRIK_TABRION_TEST_FAULT");
   EXPECT_EQ(TextOf(columnA_), "LA");
   EXPECT_EQ(TextOf(columnC_), "IL");  // column 2 takes "C"
   EXPECT_EQ(TextOf(own_), "L");       // its own text, not the sheet's

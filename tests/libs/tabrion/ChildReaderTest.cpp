@@ -19,6 +19,7 @@
 #include "libs/tabrion/CTabrion.h"
 #include "libs/tabrion/SheetMessage.h"
 #include "tests/libs/tabrion/BiffWriter.h"
+#include "tests/support/ReaderFault.h"
 #include "tests/support/StoppedChild.h"
 
 namespace {
@@ -46,7 +47,6 @@ class ChildReaderTest : public ::testing::Test {
     tabrion_test::BiffWriter::WriteCompoundFile(xls_, xls.Stream());
   }
   void TearDown() override {
-    ChildReader::SetTestFault(ChildReader::TestFault::none);
     ChildReader::SetLimits({});
     fs::remove_all(dir_);
   }
@@ -64,24 +64,24 @@ class ChildReaderTest : public ::testing::Test {
 TEST_F(ChildReaderTest, CrashingHangingOrGrowingParserGivesCannotOpen) {
   struct Failure {
     const char* what;
-    ChildReader::TestFault fault;
+    const char* fault;
     ChildReader::Limits limits;  // only the limit under test is tight
   };
   const ChildReader::Limits loose;
   const Failure failures[] = {
-      {"abort", ChildReader::TestFault::abort, loose},
-      {"segmentation fault", ChildReader::TestFault::segfault, loose},
-      {"hang", ChildReader::TestFault::hang, {500ms, loose.memory}},
-      {"exception", ChildReader::TestFault::exception, loose},
-      {"memory", ChildReader::TestFault::grow, {loose.time, std::size_t{64} << 20}},  // grows by 512 MB
+      {"abort", "abort", loose},
+      {"segmentation fault", "segfault", loose},
+      {"hang", "hang", {500ms, loose.memory}},
+      {"exception", "exception", loose},
+      {"memory", "grow", {loose.time, std::size_t{64} << 20}},  // grows by 512 MB
       // A sheet larger than the caller takes back (both books need 60 bytes).
-      {"message", ChildReader::TestFault::none, {loose.time, loose.memory, 40}},
+      {"message", "", {loose.time, loose.memory, 40}},
   };
   for (const auto& failure : failures) {
     for (const std::string& path : {xlsx_, xls_}) {
       SCOPED_TRACE(std::string(failure.what) + " " + path);
       ChildReader::SetLimits(failure.limits);
-      ChildReader::SetTestFault(failure.fault);
+      ReaderFault fault(failure.fault);
       CTabrion reader;
       EXPECT_EQ(Open(reader, path), 1);
       EXPECT_EQ(reader.opened, 0);
@@ -90,7 +90,6 @@ TEST_F(ChildReaderTest, CrashingHangingOrGrowingParserGivesCannotOpen) {
   }
   // The program goes on: the same files open once the parser behaves.
   ChildReader::SetLimits({});
-  ChildReader::SetTestFault(ChildReader::TestFault::none);
   CTabrion reader;
   ASSERT_EQ(Open(reader, xlsx_), 0);
   EXPECT_EQ(reader.GetCellData(2, 'A'), "7");
@@ -102,7 +101,7 @@ TEST_F(ChildReaderTest, CrashingHangingOrGrowingParserGivesCannotOpen) {
 // as a window that keeps painting needs; the reader held until the hook lets
 // it go still brings the sheet back whole.
 TEST_F(ChildReaderTest, WaitHookRunsOnTheCallersThreadWhileTheReaderRuns) {
-  ChildReader::SetTestFault(ChildReader::TestFault::stop);
+  ReaderFault fault("stop");
   const std::thread::id caller = std::this_thread::get_id();
   int calls = 0;
   bool elsewhere = false;
