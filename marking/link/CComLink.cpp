@@ -238,7 +238,8 @@ void CComLink::WriterThread() {
       outbox_.pop_front();
       // Prepared again since it was handed over: the sender waits for the new
       // command now, and a reply to the old bytes would pass for the new one's.
-      if (next.command->serial != next.request->GetSerial()) continue;
+      // The abort has no reply to mistake: it goes out in its turn all the same.
+      if (next.command->serial != next.request->GetSerial() && next.command->type != COM_ABORT) continue;
       ClearReceiveLocked();
       sent_ = next;
       if (!SendBytes(next.command->bytes.data(), next.command->bytes.size())) ChangeState(PortState::Lost);

@@ -62,7 +62,8 @@ class CComLink {
   // The command is the one carried by the submit message (default: the
   // request's current one). The writer sends it only when it is still the
   // request's current preparation: a command prepared again before it went out
-  // is replaced, and its bytes never reach the board.
+  // is replaced, and its bytes never reach the board. The abort, which awaits
+  // no reply, is never replaced: it goes out before what was handed over after it.
   void Submit(CComRequest* request, std::shared_ptr<const ComCommand> command = nullptr);
   // Received bytes (the control's comm event).
   void OnComm(const BYTE* data, std::size_t length);

@@ -360,8 +360,9 @@ void CControllerLink::SendAbort() {
   // The board stops wherever the unanswered record has left the head.
   PlaceLost();
   BYTE zeros[kLetterCommandSize] = {};
+  // Handed over in order and never replaced: it reaches the board before the
+  // command after it.
   PostCommand(COM_ABORT, zeros, kLetterCommandSize);
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 int CControllerLink::SendMove(std::uint16_t xSteps, std::uint16_t ySteps, BYTE flags) {

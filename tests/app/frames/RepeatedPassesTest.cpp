@@ -695,8 +695,8 @@ TEST_F(LostBoardTest, RotaryJobLostInTheStreamSaysThePartIsToBeStartedAgain) {
                               "The board was plugged in again and the head's place is not known: start the part again!"}));
   auto sent = board_.Commands();
   sent.erase(sent.begin(), sent.begin() + static_cast<long>(before));
-  std::erase(sent, std::string("ABORT"));
-  EXPECT_EQ(sent, (std::vector<std::string>{"TT", "HH", "PARA", "RR"})) << "set up, and home at the end";
+  EXPECT_EQ(sent, (std::vector<std::string>{"TT", "HH", "PARA", "RR"}))
+      << "set up, and home at the end (the abort outside a stream is no command)";
   EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("0/1次"));
   ExpectEndedAsAnyJob();
 }
@@ -738,13 +738,11 @@ TEST_F(LostBoardTest, SilentBoardAsksAtTheStopKeyAndYesEndsTheJob) {
 
   EXPECT_EQ(TextsAsked(), (std::vector<std::string>{kStopQuestion, kStopQuestion})) << "no origin error";
   // The silent board is aborted: its stream is not ended, which would wait
-  // ten minutes more. (The abort's bytes go unawaited; a command that follows
-  // at once may take their place on the line.)
+  // ten minutes more.
   EXPECT_EQ(WaitsWithTimeOut(600), 2) << "the jump's and the line's only";
   auto commands = board_.Commands();
   commands.erase(commands.begin(), commands.begin() + static_cast<long>(before));
-  std::erase(commands, std::string("ABORT"));
-  EXPECT_EQ(commands, (std::vector<std::string>{"PAUSE", "RR"})) << JobState();
+  EXPECT_EQ(commands, (std::vector<std::string>{"PAUSE", "ABORT", "RR"})) << JobState();
   EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("0/1次"));
   ExpectEndedAsAnyJob();
 }
