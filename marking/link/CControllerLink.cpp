@@ -128,7 +128,7 @@ int CControllerLink::SendCommand(int type, const BYTE* data, int length, int tim
         return 0;
       }
       if (host_->IsLinkOpen()) break;
-      if (!host_->ReopenLink()) continue;
+      if (host_->ReopenLink() != ILinkHost::Reopening::Done) continue;
       // Plugged in again while the board is set up again: the set-up starts over.
       if (settingUpAgain_) {
         reopenedAgain_ = true;
@@ -260,9 +260,21 @@ int CControllerLink::SendStreamCommand(const BYTE* data, int length, int timeout
 
 int CControllerLink::SendParameters(const ParameterBlockInput& record) {
   // A board lost since the last job may be plugged in again.
-  if (!host_->IsLinkOpen() && !host_->ReopenLink()) {
-    NoteFailure(Failure::None, "");
-    platform::MessageBox("USB com-line not insert ok or power is off!");
+  const ILinkHost::Reopening reopened =
+      host_->IsLinkOpen() ? ILinkHost::Reopening::Done : host_->ReopenLink();
+  // Nothing more goes to a board that is not set up: a job's end sends it no return home.
+  linkGivenUp = reopened == ILinkHost::Reopening::Done ? 0 : 1;
+  if (reopened != ILinkHost::Reopening::Done) {
+    // The operator hears why: the board did not answer, or the cable is out.
+    if (reopened == ILinkHost::Reopening::NoAnswer) {
+      // A known variant: the query was answered, the framed board's set-up frame was not.
+      const int unanswered = host_->GetProtocolVariant() < 0 ? COM_VERSION : COM_SETUP;
+      NoteFailure(Failure::NoAnswer, CommandName(unanswered, nullptr, 0));
+    } else {
+      NoteFailure(Failure::None, "");
+      if (reopened == ILinkHost::Reopening::NoDevice)
+        platform::MessageBox("USB com-line not insert ok or power is off!");
+    }
     SetDone();
     linkReady = 0;
     return 0;

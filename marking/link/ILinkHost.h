@@ -9,12 +9,17 @@ class ILinkHost {
  public:
   virtual ~ILinkHost() = default;
   virtual bool IsLinkOpen() = 0;
+  // How opening a lost link again ended: NoDevice when the link was not
+  // lost or no device opens; NoAnswer when the board did not answer its
+  // set-up in time, Refused when it answered wrongly (the operator is told
+  // that already).
+  enum class Reopening { Done, NoDevice, NoAnswer, Refused };
   // A lost link (the board unplugged): the board's device is looked for and
   // opened again as at start-up, and the board set up as after every opening.
-  // True once it is; false at once when the link was not lost or no device
-  // opens. It waits for the board's answers, which the UI thread takes in:
-  // a worker calls it.
-  virtual bool ReopenLink() { return false; }
+  // A board that fails its set-up leaves its device free again, so the next
+  // call finds and opens it afresh. It waits for the board's answers, which
+  // the UI thread takes in: a worker calls it.
+  virtual Reopening ReopenLink() { return Reopening::NoDevice; }
   virtual CComRequest* GetComRequest() = 0;
   // Receives WM_COM_REQUEST with the request.
   virtual platform::MessageTarget* GetRequestTarget() = 0;

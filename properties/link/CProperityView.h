@@ -110,7 +110,7 @@ class CProperityView : public ILinkHost {
   // ILinkHost
   bool IsLinkOpen() override;
   // Quiet where start-up shows a message: the caller asks again.
-  bool ReopenLink() override;
+  Reopening ReopenLink() override;
   CComRequest* GetComRequest() override { return &request_; }
   platform::MessageTarget* GetRequestTarget() override { return self_; }
   int GetProtocolVariant() override { return protocol_.load(); }

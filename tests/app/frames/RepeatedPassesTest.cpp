@@ -646,24 +646,65 @@ INSTANTIATE_TEST_SUITE_P(
         PlugInCase{"PlainAfterTheLine", boardsim::Variant::Plain, 4, 1, {"TT", "HH", "PARA", "RR", "MM"}}),
     [](const ::testing::TestParamInfo<PlugInCase>& info) { return std::string(info.param.name); });
 
+namespace {
+
+// How the board plugged in again meets its first command, the variant query
+// (Hold: late; Drop: stopped for a while; Corrupt: garbled), and what the
+// operator is told; nothing told: it answers.
+struct FirstAnswerCase {
+  const char* name;
+  boardsim::FaultKind fault;
+  std::vector<std::string> told;
+};
+
+void PrintTo(const FirstAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class PluggedInAgainTest : public LostBoardTest, public ::testing::WithParamInterface<FirstAnswerCase> {};
+
+const char* const kNoAnswer = "No answer from the board to the TT command!";
+
+}  // namespace
+
 // The board is unplugged and plugged in again between jobs: the next job
-// opens its device again, and marks.
-TEST_F(LostBoardTest, JobStartedAfterTheBoardIsPluggedInAgainMarks) {
+// opens its device again, and marks. One that fails its first answer fails
+// that job only, which says why, sends the board nothing more and lets its
+// device go: the next Start finds, opens and sets the board up again.
+TEST_P(PluggedInAgainTest, JobStartedAfterTheBoardIsPluggedInAgainMarks) {
+  const FirstAnswerCase& c = GetParam();
   SetUpOneLine();
   CComLink* link = Child()->PropertyPane()->View()->GetLink();
   Unplug();
   ASSERT_TRUE(PumpQtUntil([link] { return link->State() == CComLink::PortState::Lost; }));
   ASSERT_TRUE(PlugIn()) << runner_.LastError();
-  const std::size_t before = board_.Commands().size();
-
+  std::size_t before = board_.Commands().size();
+  if (!c.told.empty()) {
+    if (c.fault == boardsim::FaultKind::Drop) board_.SetSilent(true);
+    else board_.QueueFault({c.fault, 1});
+    StartFromTheMarkMenu();
+    // Past the wait for the board's answers.
+    if (c.fault != boardsim::FaultKind::Corrupt && PumpQtUntil([this] { return BoardCount("TT") == 2; }))
+      clock_->Jump(7);
+    ASSERT_TRUE(UntilJobEnds()) << JobState();
+    EXPECT_EQ(board_.Commands().size(), ++before) << "only the query: " << JobState();
+    board_.SetSilent(false);
+    board_.ReleaseHeld();
+  }
   StartFromTheMarkMenu();
-  ASSERT_TRUE(UntilJobEnds()) << JobState();
-  EXPECT_TRUE(TextsAsked().empty());
+  ASSERT_TRUE(BoardJobTest::UntilJobEnds(c.told.empty() ? 0 : 1)) << JobState();
+  EXPECT_EQ(TextsAsked(), c.told);
   ASSERT_GT(board_.Commands().size(), before);
   EXPECT_EQ(board_.Commands()[before], "TT") << "asked its variant first";
   EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("1/1次"));
   ExpectEndedAsAnyJob();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstAnswer, PluggedInAgainTest,
+    ::testing::Values(FirstAnswerCase{"OnTime", boardsim::FaultKind::Hold, {}},
+                      FirstAnswerCase{"Late", boardsim::FaultKind::Hold, {kNoAnswer}},
+                      FirstAnswerCase{"StoppedForAWhile", boardsim::FaultKind::Drop, {kNoAnswer}},
+                      FirstAnswerCase{"Garbled", boardsim::FaultKind::Corrupt, {"Get usb version error-2"}}),
+    [](const ::testing::TestParamInfo<FirstAnswerCase>& info) { return std::string(info.param.name); });
 
 // A rotary job's head cannot be taken back where the lost move starts (the
 // rotary axis has no home): Yes sets the board plugged in again up, and the
