@@ -186,7 +186,9 @@ class CMarkControlWnd {
   int MarkPass(CDrawProperity& record, int& passes, int total, int& finished);
   int MarkObject(CObjElement* element, CDrawProperity& record, int direction);
   int EndOfPass(CDrawProperity& record, int& total, int passes);
-  void CountdownWait(int seconds);
+  // stopQuestion: the rest between passes, asked about a stop in it.
+  void CountdownWait(int seconds, const char* stopQuestion = nullptr);
+  bool RestSecond(const char* stopQuestion);
   void WaitUntilNotBusy(CObjElement* element);
   int SendParameters(const CDrawProperity& record);
   int SendSpeedSetup();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "document/geometry/MarkStopWatch.h"
 #include "marking/link/LinkMessages.h"
 #include "marking/link/WireProtocol.h"
 #include "platform/Clock.h"
@@ -165,6 +166,13 @@ void CComLink::SetNotifyWindow(platform::MessageTarget* window) {
 }
 
 bool CComLink::IsOpen() const { return state_.load() == PortState::Open && control_ && control_->GetPortOpen(); }
+
+bool CComLink::WaitUntilLost(platform::Clock& clock, std::int64_t deadlineMicros,
+                             const std::function<bool()>& interrupted) {
+  const auto lost = [this] { return state_.load() != PortState::Open; };
+  WaitWatchingStops(clock, lock_, changed_, deadlineMicros, [&] { return lost() || interrupted(); });
+  return lost();
+}
 
 void CComLink::ChangeState(PortState next) {
   const PortState was = state_.load();

@@ -66,6 +66,10 @@ class CComLink {
   SetUp WaitSetUp(platform::Clock& clock, std::int64_t deadlineMicros);
   // The port is open, its board set up, and answers can still come.
   bool IsOpen() const;
+  // Until the port can no longer answer (true: lost, or closed), or
+  // `interrupted()` holds or `clock` reads the deadline (false); a stop
+  // request wakes it.
+  bool WaitUntilLost(platform::Clock& clock, std::int64_t deadlineMicros, const std::function<bool()>& interrupted);
   PortState State() const { return state_.load(); }
   // Makes the request current and wakes the writer; null only clears it.
   // The command is the one carried by the submit message (default: the

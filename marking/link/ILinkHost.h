@@ -1,7 +1,14 @@
 #pragma once
 // What the controller's commands need of the window that owns the link (the
 // property view): the shared request, where to post it, the protocol variant,
-// whether the link is open, and opening it again when it was lost.
+// whether the link is open, opening it again when it was lost, and a wait
+// that a lost link ends.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "document/geometry/MarkStopWatch.h"
 #include "marking/link/CComRequest.h"
 #include "platform/Messages.h"
 
@@ -20,6 +27,16 @@ class ILinkHost {
   // call finds and opens it afresh. It waits for the board's answers, which
   // the UI thread takes in: a worker calls it.
   virtual Reopening ReopenLink() { return Reopening::NoDevice; }
+  // Until the link can no longer answer (true: lost, or closed), or
+  // `interrupted()` holds or `clock` reads the deadline (false); a stop
+  // request wakes it. Without a link only the time and the interruption end it.
+  virtual bool WaitLinkLost(platform::Clock& clock, std::int64_t deadlineMicros,
+                            const std::function<bool()>& interrupted) {
+    std::mutex mutex;
+    std::condition_variable woken;
+    WaitWatchingStops(clock, mutex, woken, deadlineMicros, interrupted);
+    return false;
+  }
   virtual CComRequest* GetComRequest() = 0;
   // Receives WM_COM_REQUEST with the request.
   virtual platform::MessageTarget* GetRequestTarget() = 0;

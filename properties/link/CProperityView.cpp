@@ -189,6 +189,11 @@ ILinkHost::Reopening CProperityView::ReopenLink() {
   return Reopening::NoAnswer;
 }
 
+bool CProperityView::WaitLinkLost(platform::Clock& clock, std::int64_t deadlineMicros,
+                                  const std::function<bool()>& interrupted) {
+  return !link_ || link_->WaitUntilLost(clock, deadlineMicros, interrupted);
+}
+
 int CProperityView::FindUsbPort(std::string& missing) const {
   auto ports = options_.discovery->Find();
   if (ports.empty()) {

@@ -111,6 +111,8 @@ class CProperityView : public ILinkHost {
   bool IsLinkOpen() override;
   // Quiet where start-up shows a message: the caller asks again.
   Reopening ReopenLink() override;
+  bool WaitLinkLost(platform::Clock& clock, std::int64_t deadlineMicros,
+                    const std::function<bool()>& interrupted) override;
   CComRequest* GetComRequest() override { return &request_; }
   platform::MessageTarget* GetRequestTarget() override { return self_; }
   int GetProtocolVariant() override { return protocol_.load(); }

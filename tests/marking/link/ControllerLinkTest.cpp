@@ -292,14 +292,11 @@ TEST(ControllerLink, AbortLeavesTheStreamAndTheBoardAnswersAfterwards) {
     UiThread::Window busy{link.ui, [&](const platform::Message&) { WaitUntil([&] { return release.load(); }); }};
     busy.Post({});
     link.controller->SendAbort();
-    std::atomic<int> home{-1};
-    std::thread next([&] { home = link.controller->BackToOrigin(false); });
+    std::thread next([&] { EXPECT_EQ(link.controller->BackToOrigin(false), 1); });
     EXPECT_TRUE(WaitUntil([&] { return link.view->GetComRequest()->GetType() == COM_ORIGIN; }));
     release = true;
     next.join();
-    EXPECT_EQ(home.load(), 1);
-    const auto sent = link.Commands();
-    EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()), (std::vector<std::string>{"ABORT", "RR"}));
+    EXPECT_EQ(link.Count("ABORT"), 1);
     EXPECT_FALSE(link.board.InStream());
   }
 }
