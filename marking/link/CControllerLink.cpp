@@ -265,15 +265,16 @@ int CControllerLink::SendParameters(const ParameterBlockInput& record) {
   // Nothing more goes to a board that is not set up: a job's end sends it no return home.
   linkGivenUp = reopened == ILinkHost::Reopening::Done ? 0 : 1;
   if (reopened != ILinkHost::Reopening::Done) {
-    // The operator hears why: the board did not answer, or the cable is out.
+    // The operator hears why, here as for a head command: the board did not
+    // answer its set-up, or none was found (a wrong answer was told already).
+    NoteFailure(Failure::None, "");
     if (reopened == ILinkHost::Reopening::NoAnswer) {
       // A known variant: the query was answered, the framed board's set-up frame was not.
       const int unanswered = host_->GetProtocolVariant() < 0 ? COM_VERSION : COM_SETUP;
       NoteFailure(Failure::NoAnswer, CommandName(unanswered, nullptr, 0));
-    } else {
-      NoteFailure(Failure::None, "");
-      if (reopened == ILinkHost::Reopening::NoDevice)
-        platform::MessageBox("USB com-line not insert ok or power is off!");
+      platform::MessageBox(TakeFailure());
+    } else if (reopened == ILinkHost::Reopening::NoDevice) {
+      platform::MessageBox("USB com-line not insert ok or power is off!");
     }
     SetDone();
     linkReady = 0;

@@ -130,11 +130,10 @@ class HeldClock : public platform::Clock {
   }
   // A held wait for an event is let go (once open, at once) and its time passes.
   bool LetGo(std::int64_t deadlineMicros) {
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (released_ == 0 && !open_) return false;
     released_ -= released_ > 0 ? 1 : 0;
-    lock.unlock();
-    Jump(static_cast<double>(std::max<std::int64_t>(deadlineMicros - NowMicros(), 0)) / 1e6);
+    offsetTicks_ += std::max<std::int64_t>(deadlineMicros - NowMicros(), 0) * (real_.CounterFrequency() / 1000000);
     return true;
   }
   // From now on nothing is held.
@@ -308,11 +307,11 @@ TEST_P(RepeatedPassesTest, StopInTheWaitBetweenPassesAsksAtOnceAndTheAnswerDecid
 
 INSTANTIATE_TEST_SUITE_P(Answers, RepeatedPassesTest,
                          ::testing::Values(StopAnswer{"YesEndsTheJob", IDYES, QString::fromUtf8("1/3次"), 1},
-                                           StopAnswer{"NoCarriesOn", IDNO, QString::fromUtf8("3/3次"), 3},
                                            StopAnswer{"EscapeYes", IDYES, QString::fromUtf8("1/3次"), 1, Qt::Key_Escape},
                                            StopAnswer{"SpaceNo", IDNO, QString::fromUtf8("3/3次"), 3, Qt::Key_Space},
                                            StopAnswer{"UnpluggedNo", IDNO, QString::fromUtf8("1/3次"), 1, Qt::Key_Eject,
-                                                      "Data comunicate error,are you want retry?"}),
+                                                      "Data comunicate error,are you want retry?"},
+                                           StopAnswer{"NoCarriesOn", IDNO, QString::fromUtf8("3/3次"), 3}),
                          [](const ::testing::TestParamInfo<StopAnswer>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -594,8 +593,7 @@ void PrintTo(const PlugInCase& c, std::ostream* os) { *os << c.name; }
 
 class PlugInTest : public LostBoardTest, public ::testing::WithParamInterface<PlugInCase> {};
 // The board plugged in again answers its first command at once (none), late (hold), not at all (drop) or garbled.
-using FirstAnswer = std::optional<boardsim::FaultKind>;
-class FirstAnswerTest : public LostBoardTest, public ::testing::WithParamInterface<FirstAnswer> {};
+class FirstAnswerTest : public LostBoardTest, public ::testing::WithParamInterface<std::optional<boardsim::FaultKind>> {};
 
 // The pen-up move from home that sums the moves (flags 0x08: x back, 0x10: y
 // back); 0x20 when the move after it draws.
@@ -682,7 +680,7 @@ TEST_P(FirstAnswerTest, JobStartedAfterTheBoardIsPluggedInAgainMarks) {
                                                           : "No answer from the board to the TT command!");
     board_.QueueFault({*fault, 1});
     StartFromTheMarkMenu();
-    if (told[0][0] == 'N' && PumpQtUntil([this] { return BoardCount("TT") == 2; })) clock_->Jump(7);  // past its wait
+    if (*fault != boardsim::FaultKind::Corrupt && PumpQtUntil([this] { return BoardCount("TT") == 2; })) clock_->Jump(7);  // past its wait
     ASSERT_TRUE(UntilJobEnds()) << JobState();
     EXPECT_EQ(board_.Commands().size(), ++before) << "only the query: " << JobState();
     board_.ReleaseHeld();
@@ -698,7 +696,7 @@ TEST_P(FirstAnswerTest, JobStartedAfterTheBoardIsPluggedInAgainMarks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, FirstAnswerTest,
-                         ::testing::Values(FirstAnswer{}, boardsim::FaultKind::Hold, boardsim::FaultKind::Drop,
+                         ::testing::Values(std::nullopt, boardsim::FaultKind::Hold, boardsim::FaultKind::Drop,
                                            boardsim::FaultKind::Corrupt),
                          [](const auto& info) { return std::string(info.param ? FaultName(*info.param) : "none"); });
 

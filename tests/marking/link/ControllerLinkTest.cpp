@@ -280,8 +280,7 @@ TEST(ControllerLink, LinkNotOpenRefusesParameters) {
   EXPECT_EQ(link.controller->SendStreamEnd(), 1);
 }
 
-// The abort goes out before the command after it, also when that command is
-// prepared before the UI thread has handed the abort to the link.
+// The abort goes out before the command after it, also one prepared before the UI thread handed the abort over.
 TEST(ControllerLink, AbortLeavesTheStreamAndTheBoardAnswersAfterwards) {
   for (auto variant : {boardsim::Variant::Plain, boardsim::Variant::Framed}) {
     BoardLink link(variant);
