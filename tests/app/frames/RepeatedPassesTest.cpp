@@ -215,9 +215,9 @@ class HeldJobTest : public BoardJobTest {
     ASSERT_TRUE(start->isEnabled());
     start->trigger();
   }
-  // Until the view counts n seconds left.
+  // Until the view counts n seconds left (painting meanwhile would meet the job at work).
   bool UntilSecondsLeft(int n) {
-    return PumpQtUntil([this, n] { return DrawnTexts() == std::vector<std::string>{SecondsLeft(n)}; });
+    return PumpQtUntil([this, n] { return Model().m_bCountdown.load() && Model().CountdownText() == SecondsLeft(n); });
   }
   // What a paint of the layout view writes now, through the recording context.
   std::vector<std::string> DrawnTexts() {
@@ -267,6 +267,7 @@ TEST_P(RepeatedPassesTest, StopInTheWaitBetweenPassesAsksAtOnceAndTheAnswerDecid
   CDisMarkFrame* display = Child()->DisplayFrame();
   ASSERT_NE(display, nullptr);
   EXPECT_TRUE(display->isVisible());
+  EXPECT_EQ(DrawnTexts(), std::vector<std::string>{SecondsLeft(6)});
   QImage shown = Centre();
   EXPECT_GT(RedPixels(shown), redBefore + 20) << "the seconds are painted in red";
 
@@ -279,6 +280,7 @@ TEST_P(RepeatedPassesTest, StopInTheWaitBetweenPassesAsksAtOnceAndTheAnswerDecid
     SCOPED_TRACE(left);
     clock_->LetOneGo();
     ASSERT_TRUE(UntilSecondsLeft(left)) << JobState();
+    EXPECT_EQ(DrawnTexts(), std::vector<std::string>{SecondsLeft(left)});
     const QImage next = Centre();
     EXPECT_NE(next, shown) << "each second is painted anew";
     shown = next;
@@ -593,7 +595,8 @@ void PrintTo(const PlugInCase& c, std::ostream* os) { *os << c.name; }
 
 class PlugInTest : public LostBoardTest, public ::testing::WithParamInterface<PlugInCase> {};
 // The board plugged in again answers its first command at once (none), late (hold), not at all (drop) or garbled.
-class FirstAnswerTest : public LostBoardTest, public ::testing::WithParamInterface<std::optional<boardsim::FaultKind>> {};
+using FirstAnswer = std::optional<boardsim::FaultKind>;
+class FirstAnswerTest : public LostBoardTest, public ::testing::WithParamInterface<FirstAnswer> {};
 
 // The pen-up move from home that sums the moves (flags 0x08: x back, 0x10: y
 // back); 0x20 when the move after it draws.
@@ -680,7 +683,8 @@ TEST_P(FirstAnswerTest, JobStartedAfterTheBoardIsPluggedInAgainMarks) {
                                                           : "No answer from the board to the TT command!");
     board_.QueueFault({*fault, 1});
     StartFromTheMarkMenu();
-    if (*fault != boardsim::FaultKind::Corrupt && PumpQtUntil([this] { return BoardCount("TT") == 2; })) clock_->Jump(7);  // past its wait
+    // Late: past the wait for its answers.
+    if (*fault != boardsim::FaultKind::Corrupt && PumpQtUntil([this] { return BoardCount("TT") == 2; })) clock_->Jump(7);
     ASSERT_TRUE(UntilJobEnds()) << JobState();
     EXPECT_EQ(board_.Commands().size(), ++before) << "only the query: " << JobState();
     board_.ReleaseHeld();
