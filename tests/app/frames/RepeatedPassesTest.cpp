@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
 #include <atomic>
@@ -288,7 +289,11 @@ TEST_P(RepeatedPassesTest, StopInTheWaitBetweenPassesAsksAtOnceAndTheAnswerDecid
   clock_->Open();  // the last second, and the later waits of a job that goes on
 
   CMainFrame* frame = app_->MainFrame();
-  ASSERT_TRUE(PumpQtUntil([frame] {
+  // The layout is painted all the while the job marks on.
+  ASSERT_TRUE(PumpQtUntil([this, frame] {
+    QScrollBar* bar = View()->horizontalScrollBar();
+    bar->setValue(bar->value() == bar->minimum() ? bar->minimum() + 1 : bar->minimum());
+    View()->viewport()->repaint();
     return frame->MarkControl()->EndMarkingCalls() >= 1 && (MarkStatusWord.load() & MSW_MARKING) == 0;
   })) << "the job never ended";
   EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{GetParam().asked});
