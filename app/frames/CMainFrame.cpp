@@ -40,8 +40,10 @@
 #include "app/frames/ReaderWait.h"
 #include "app/frames/DocStrings.h"
 #include "app/views/CVendrikView.h"
+#include "document/geometry/MarkStopWatch.h"
 #include "marking/controller/CMarkControlWnd.h"
 #include "marking/widgets/CColorProgressCtrl.h"
+#include "platform/Clock.h"
 #include "platform/InstallDir.h"
 #include "platform/PortIo.h"
 #include "platform/Prompt.h"
@@ -606,9 +608,15 @@ void CMainFrame::RestoreBarState() {
   if (!state.isEmpty()) restoreState(state);
 }
 
+bool CMainFrame::MayCloseWhileMachineWaits() {
+  if ((MarkStatusWord.load() & MSW_MARKING) == 0 && !platform::InsidePumpedWait()) return true;
+  RequestMarkStop();
+  return false;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // A changed layout is not dropped without a question.
-  if (!CanCloseLayouts()) {
+  if (!MayCloseWhileMachineWaits() || !CanCloseLayouts()) {
     event->ignore();
     return;
   }

@@ -790,6 +790,59 @@ TEST_F(LostBoardTest, SilentBoardAsksAtTheStopKeyAndYesEndsTheJob) {
   ExpectEndedAsAnyJob();
 }
 
+namespace {
+
+// "Exit" or "Close" while the job waits for the board, and the answer to the stop question.
+struct CloseCase {
+  const char* name;
+  int command;
+  int answer;
+  std::vector<std::string> sent;  // what the board gets after the held line
+  QString finished;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseMidJobTest : public LostBoardTest, public ::testing::WithParamInterface<CloseCase> {};
+
+}  // namespace
+
+// The job holds the windows and the link: closing the program or the layout
+// then asks whether to stop, as "Pause marking" does, and the window stays.
+// The job ends (or goes on) as after any stop question; the next close closes.
+TEST_P(CloseMidJobTest, CloseWhileTheJobWaitsAsksToStopAndKeepsTheWindow) {
+  const CloseCase& c = GetParam();
+  SetUpOneLine();
+  board_.QueueFault({boardsim::FaultKind::Hold, kLineReply});
+  acting_->QueueAnswer(c.answer);
+  acting_->WhileNextQuestionIsOpen([this] { board_.ReleaseHeld(); });
+  StartFromTheMarkMenu();
+  ASSERT_TRUE(UntilBoardHolds(kLineReply)) << JobState();
+  const std::size_t before = board_.Commands().size();
+  CChildFrame* child = Child();
+
+  Command(c.command);
+  ASSERT_TRUE(UntilJobEnds()) << JobState();
+  EXPECT_EQ(TextsAsked(), std::vector<std::string>{kStopQuestion});
+  auto sent = board_.Commands();
+  sent.erase(sent.begin(), sent.begin() + static_cast<long>(before));
+  EXPECT_EQ(sent, c.sent) << JobState();
+  EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), c.finished);
+  ExpectEndedAsAnyJob();
+  ASSERT_EQ(Child(), child) << "the layout window stays";
+  EXPECT_TRUE(app_->MainFrame()->isVisible());
+
+  Command(c.command);
+  Settle();
+  EXPECT_TRUE(c.command == cmd::ID_APP_EXIT ? !app_->MainFrame()->isVisible() : Child() == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CloseMidJobTest,
+    ::testing::Values(CloseCase{"ExitYesStops", cmd::ID_APP_EXIT, IDYES, {"PAUSE", "END", "RR"}, QString::fromUtf8("0/1次")},
+                      CloseCase{"CloseNoGoesOn", cmd::ID_FILE_CLOSE, IDNO, {"END", "RR"}, QString::fromUtf8("1/1次")}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
 // The board falls silent while the head marks the line, and nobody presses
 // a key: the ten minutes of the move run out, the job says which command had
 // no answer, aborts the board's stream instead of waiting ten minutes more
