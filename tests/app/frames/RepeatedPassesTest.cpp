@@ -575,6 +575,16 @@ TEST_P(HangUpTest, UnpluggedBoardIsToldAtOnceAndNoEndsTheJob) {
   EXPECT_EQ(frame->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("0/1次"));
   EXPECT_EQ(frame->MarkControl()->successCount.load(), marked);
   ExpectEndedAsAnyJob();
+
+  // Given up in that job only: plugged in again, "Machine origin" sets it up and sends the head home.
+  ASSERT_TRUE(PlugIn()) << runner_.LastError();
+  const std::size_t before = board_.Commands().size();
+  Action(cmd::ID_MACHINE_ORIGIN)->trigger();
+  auto sent = board_.Commands();
+  sent.erase(sent.begin(), sent.begin() + static_cast<long>(before));
+  sent.resize(std::min<std::size_t>(sent.size(), 4));
+  EXPECT_EQ(sent, (std::vector<std::string>{"TT", "HH", "PARA", "RR"})) << JobState();
+  EXPECT_EQ(TextsAsked().size(), c.answers.size()) << JobState();
 }
 
 INSTANTIATE_TEST_SUITE_P(
