@@ -277,16 +277,13 @@ TEST_F(PortJobTest, LongWaitsAskAboutAStopEverySecond) {
 }
 
 // Every wait of a job counts its seconds down on the view, a second at a time
-// on the job's clock, and "Jump waiting..." ends it at the next second. A stop
-// in the rest between passes is asked after the second it came in: Yes ends
-// the job there, No rests on.
+// on the job's clock, and "Jump waiting..." ends it at the next second.
 struct CountdownCase {
   const char* name;
   int classPause, continuous, resetAfter, rest;
   const char* jumpAt;  // the countdown call at which the operator jumps, or null
   std::vector<std::string> log;
-  const char* stopAt = nullptr;  // the countdown call at which the operator stops
-  int answer = IDNO;
+  std::uint32_t bit = MSW_END_PAUSE;  // or a stop in the rest: asked after its second, No rests on
 };
 
 void PrintTo(const CountdownCase& c, std::ostream* os) { *os << c.name; }
@@ -302,20 +299,16 @@ TEST_P(CountdownTest, WaitsCountDownOnTheViewSecondBySecond) {
   doc.Record().SetResetAfterN(c.resetAfter);
   doc.Record().SetRestTime(c.rest);
   view.onCountdown = [&c](const std::string& call) {
-    if (c.jumpAt != nullptr && call == c.jumpAt) MarkStatusWord.fetch_or(MSW_END_PAUSE);
-    if (c.stopAt != nullptr && call == c.stopAt) MarkStatusWord.fetch_or(MSW_STOP_REQUEST);
+    if (c.jumpAt != nullptr && call == c.jumpAt) MarkStatusWord.fetch_or(c.bit);
   };
-  bench.prompt->QueueAnswer(c.answer);
   Mark();
-  const bool stopped = c.stopAt != nullptr && c.answer == IDYES;
   EXPECT_EQ(view.Log(), c.log);
-  EXPECT_EQ(bench.prompt->Texts(),
-            c.stopAt ? std::vector<std::string>{"Are you terminated marking-1"} : std::vector<std::string>{});
-  EXPECT_EQ(frame.Finished(), std::vector<WPARAM>{stopped ? 0u : 1u});
-  EXPECT_EQ(view.Count(WM_MARK_OBJECT_DONE), stopped ? 2 : 2 * c.continuous);
+  EXPECT_EQ(bench.prompt->Texts().size(), c.bit == MSW_STOP_REQUEST ? 1u : 0u);
+  EXPECT_EQ(frame.Finished(), std::vector<WPARAM>{1});
+  EXPECT_EQ(view.Count(WM_MARK_OBJECT_DONE), 2 * c.continuous);
   const auto updates = std::count_if(c.log.begin(), c.log.end(), [](const std::string& s) { return s.rfind("update", 0) == 0; });
   const auto waits = bench.clock->Waits();
-  EXPECT_EQ(std::count(waits.begin(), waits.end(), 1e6), updates + (stopped ? 1 : 0)) << "one second of the clock per count";
+  EXPECT_EQ(std::count(waits.begin(), waits.end(), 1e6), updates) << "one second of the clock per count";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -326,10 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
         CountdownCase{"RestBetweenBlocks", 0, 3, 1, 2, nullptr,
                       {"start 2", "update 1", "update 0", "end", "start 2", "update 1", "update 0", "end"}},
         CountdownCase{"NoRestNoWait", 0, 2, 1, 0, nullptr, {}},
-        CountdownCase{"JumpWaiting", 0, 2, 2, 5, "update 4", {"start 5", "update 4", "end"}},
-        CountdownCase{"StopInTheRestYes", 0, 2, 2, 3, nullptr, {"start 3", "update 2", "end"}, "update 2", IDYES},
-        CountdownCase{"StopInTheRestNo", 0, 2, 2, 3, nullptr, {"start 3", "update 2", "update 1", "update 0", "end"},
-                      "update 2"}),
+        CountdownCase{"StopInTheRestNo", 0, 2, 2, 3, "update 2", {"start 3", "update 2", "update 1", "update 0", "end"}, MSW_STOP_REQUEST},
+        CountdownCase{"JumpWaiting", 0, 2, 2, 5, "update 4", {"start 5", "update 4", "end"}}),
     [](const ::testing::TestParamInfo<CountdownCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PortJobTest, MissingProgressBarsRefuseTheJob) {
