@@ -229,7 +229,7 @@ bool CChildFrame::HasCommandHandler(int id) const {
 bool CChildFrame::CanClose() { return view_ == nullptr || view_->Model().AskSaveChanges(); }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
-  if (!CanClose()) {
+  if (!CMainFrame::MayCloseWhileMachineWaits() || !CanClose()) {
     event->ignore();
     return;
   }

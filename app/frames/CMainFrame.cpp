@@ -42,8 +42,10 @@
 #include "app/frames/StatusMessageLabel.h"
 #include "app/frames/DocStrings.h"
 #include "app/views/CVendrikView.h"
+#include "document/geometry/MarkStopWatch.h"
 #include "marking/controller/CMarkControlWnd.h"
 #include "marking/widgets/CColorProgressCtrl.h"
+#include "platform/Clock.h"
 #include "platform/InstallDir.h"
 #include "platform/PortIo.h"
 #include "platform/Prompt.h"
@@ -610,6 +612,12 @@ void CMainFrame::RestoreBarState() {
   if (!state.isEmpty()) restoreState(state);
 }
 
+bool CMainFrame::MayCloseWhileMachineWaits() {
+  if ((MarkStatusWord.load() & MSW_MARKING) == 0 && !platform::InsidePumpedWait()) return true;
+  RequestMarkStop();
+  return false;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // Not in the middle of a workbook read (at start the window shows during
   // it): the window closes once the read is over.
@@ -619,7 +627,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   // A changed layout is not dropped without a question.
-  if (!CanCloseLayouts()) {
+  if (!MayCloseWhileMachineWaits() || !CanCloseLayouts()) {
     event->ignore();
     return;
   }

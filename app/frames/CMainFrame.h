@@ -96,6 +96,10 @@ class CMainFrame : public QMainWindow, public IViewMainFrame {
   // Asks for every changed layout whether to save it; false when the
   // operator cancelled (or a save failed): the program then stays.
   bool CanCloseLayouts();
+  // A job, or a head command waited for here, uses the layout windows and the
+  // link: a close then asks to stop it as "Pause marking" does, and false
+  // keeps the window.
+  static bool MayCloseWhileMachineWaits();
   // The program's title (string 130).
   void UpdateFrameTitle();
 

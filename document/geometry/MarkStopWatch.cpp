@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Clock.h"
+
 namespace {
 
 struct Watches {
@@ -47,4 +49,16 @@ MarkStopWatch::~MarkStopWatch() {
   Watches& watches = AllWatches();
   std::lock_guard lock(watches.mutex);
   watches.wakes.erase(std::find(watches.wakes.begin(), watches.wakes.end(), &wake_));
+}
+
+bool WaitWatchingStops(platform::Clock& clock, std::mutex& mutex, std::condition_variable& cv,
+                       std::int64_t deadlineMicros, const std::function<bool()>& done) {
+  // Made before the lock is taken: its wake takes the lock.
+  const MarkStopWatch watch([&mutex, &cv] {
+    // Through the lock: a waiter between its look and its sleep cannot miss it.
+    { std::lock_guard lock(mutex); }
+    cv.notify_all();
+  });
+  std::unique_lock lock(mutex);
+  return clock.WaitUntil(cv, lock, deadlineMicros, done);
 }

@@ -4,10 +4,16 @@
 // MarkStatusWord through RequestMarkStop, which also wakes every wait that
 // holds a MarkStopWatch: a job waiting on the machine asks about the stop at
 // once instead of when its wait runs out.
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "document/geometry/SharedState.h"
+
+namespace platform {
+class Clock;
+}
 
 // Sets `bits` in MarkStatusWord, then runs the wake of every watch held now.
 void RequestMarkStop(std::uint32_t bits = MSW_STOP_REQUEST);
@@ -32,3 +38,8 @@ class MarkStopWatch {
  private:
   std::function<void()> wake_;
 };
+
+// Waits on cv with `mutex` (not held by the caller) until done() holds or
+// `clock` reads the deadline, woken also by a stop request; returns done().
+bool WaitWatchingStops(platform::Clock& clock, std::mutex& mutex, std::condition_variable& cv,
+                       std::int64_t deadlineMicros, const std::function<bool()>& done);

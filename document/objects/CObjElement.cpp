@@ -1,6 +1,7 @@
 #include "document/objects/CObjElement.h"
 
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 #include "values/ShellValues.h"
@@ -13,6 +14,10 @@
 namespace {
 
 constexpr double kFullTurn = 6.2831852;
+
+// Over every element's drawn ends: drawn on the user-interface thread, read
+// by a job's worker.
+std::mutex g_drawnEnds;
 
 // Brings v into the open interval (-period, period) by whole periods. A few
 // turns are taken off one by one; anything larger by fmod, so a huge angle
@@ -181,9 +186,19 @@ bool CObjElement::IsTextType(int requireDataSource) const {
   return requireDataSource ? dataSource == 1 : true;
 }
 
-double CObjElement::DistanceToStart(const CDoublePoint& p) const { return PointDistance(p, startPoint); }
+CDoublePoint CObjElement::GetStartPoint() const {
+  std::lock_guard lock(g_drawnEnds);
+  return startPoint;
+}
 
-double CObjElement::DistanceToEnd(const CDoublePoint& p) const { return PointDistance(p, endPoint); }
+CDoublePoint CObjElement::GetEndPoint() const {
+  std::lock_guard lock(g_drawnEnds);
+  return endPoint;
+}
+
+double CObjElement::DistanceToStart(const CDoublePoint& p) const { return PointDistance(p, GetStartPoint()); }
+
+double CObjElement::DistanceToEnd(const CDoublePoint& p) const { return PointDistance(p, GetEndPoint()); }
 
 bool CObjElement::PtInBoundRect(const CDoublePoint& p) const {
   return p.x >= boundRect.left - 2 && p.x <= boundRect.right + 2 && p.y >= boundRect.bottom - 2 &&
@@ -259,12 +274,19 @@ void CObjElement::DrawPathOf(const CPathData& path, const ElementDrawArgs& args)
   ctx.zoom = args.zoom;
   ctx.offsetX = args.offsetX;
   ctx.offsetY = args.offsetY;
-  ctx.firstPoint = &startPoint;
-  ctx.lastPoint = &endPoint;
+  // Drawn into copies and put in place at once: drawing is this thread's
+  // alone, the ends are not.
+  CDoublePoint first = startPoint;
+  CDoublePoint last = endPoint;
+  ctx.firstPoint = &first;
+  ctx.lastPoint = &last;
   ctx.highlightPen = args.highlightPen;
   ctx.visible = args.visible;
   ctx.bounds = boundRect;
   path.DrawGroups(ctx);
+  std::lock_guard lock(g_drawnEnds);
+  startPoint = first;
+  endPoint = last;
 }
 
 void CObjElement::Draw(platform::DeviceContext& dc, int originX, int originY, double zoom,

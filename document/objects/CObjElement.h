@@ -97,8 +97,10 @@ class CObjElement {
   // After the object was marked: a variable text takes its next value (the
   // class decides); the bounds follow. True when the text changed.
   bool AdvanceAfterMark();
-  CDoublePoint GetStartPoint() const { return startPoint; }
-  CDoublePoint GetEndPoint() const { return endPoint; }
+  // The ends as last drawn. A job reads them on its own thread while the view
+  // draws: these and the drawing take the same lock.
+  CDoublePoint GetStartPoint() const;
+  CDoublePoint GetEndPoint() const;
 
   // Dispatched operations; each does nothing without an owned object of a
   // known class.
@@ -137,8 +139,8 @@ class CObjElement {
   int HasSplitUnselected() const;
 
   // Fields, in the record's order ([n] = project file key).
-  CDoublePoint startPoint;   // first point of the marking path as last drawn
-  CDoublePoint endPoint;     // last point of the marking path as last drawn
+  CDoublePoint startPoint;   // first point of the marking path as last drawn (read: GetStartPoint)
+  CDoublePoint endPoint;     // last point of the marking path as last drawn (read: GetEndPoint)
   int lock = 0;              // [107] nonzero: not moved
   int type = OBJ_NONE;       // [160] ObjectType
   std::string name;          // [201] code page 936 bytes

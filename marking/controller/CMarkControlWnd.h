@@ -154,7 +154,11 @@ class CMarkControlWnd {
   std::atomic<int> pollPending{0};
 
   int IsWorkPositionMode() const;
-  int LinkReady() const { return link_ ? link_->linkReady.load() : 0; }
+  // The board has its parameters, on a link still open: a board lost since
+  // (and plugged in again) is found and set up anew by the next head command.
+  int LinkReady() const {
+    return link_ && link_->linkReady.load() && (!propertyView_ || propertyView_->IsLinkOpen()) ? 1 : 0;
+  }
   // The view clears it when the marking range changes, so the parameters go
   // to the board again before the next head move.
   void SetLinkReady(int ready) {
@@ -186,7 +190,9 @@ class CMarkControlWnd {
   int MarkPass(CDrawProperity& record, int& passes, int total, int& finished);
   int MarkObject(CObjElement* element, CDrawProperity& record, int direction);
   int EndOfPass(CDrawProperity& record, int& total, int passes);
-  void CountdownWait(int seconds);
+  // stopQuestion: the rest between passes, asked about a stop in it.
+  void CountdownWait(int seconds, const char* stopQuestion = nullptr);
+  bool RestSecond(const char* stopQuestion);
   void WaitUntilNotBusy(CObjElement* element);
   int SendParameters(const CDrawProperity& record);
   int SendSpeedSetup();

@@ -20,6 +20,7 @@
 #include "marking/controller/MarkOrder.h"
 #include "marking/link/ILinkHost.h"
 #include "marking/link/PortSerialWriter.h"
+#include "platform/Clock.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -404,17 +405,38 @@ int CMarkControlWnd::SeekOrigin(CDrawProperity&) {
 }
 
 // The waits between classes and between passes: the view counts the seconds
-// down, and "Jump waiting..." (0x08) ends the wait at the next second.
-void CMarkControlWnd::CountdownWait(int seconds) {
+// down, and "Jump waiting..." (0x08) ends the wait at the next second. The
+// rest between passes is a wait like those for the board: a stop asks at once
+// (No rests on), and a board lost meanwhile ends it, so that the next command
+// tells the operator at once.
+void CMarkControlWnd::CountdownWait(int seconds, const char* stopQuestion) {
   if (seconds <= 0) return;
   if (view_) view_->StartCountdown(seconds);
   MarkStatusWord.fetch_and(~MSW_END_PAUSE);
   for (int n = seconds; n > 0 && !(MarkStatusWord.load() & MSW_END_PAUSE);) {
-    SleepMs(1000);
+    if (!stopQuestion) SleepMs(1000);
+    else if (!RestSecond(stopQuestion)) break;
     --n;
     if (view_) view_->UpdateCountdown(n);
   }
   if (view_) view_->EndCountdown();
+}
+
+// One second of the rest; false when the operator stopped or the board was
+// lost. A port board waits here handling events, and looks at a stop after
+// the second as its other waits do.
+bool CMarkControlWnd::RestSecond(const char* stopQuestion) {
+  if (!IsUsb() || !propertyView_) {
+    SleepMs(1000);
+    return !StopBitsSet() || !PauseAndConfirmStop(stopQuestion);
+  }
+  platform::Clock& clock = clock_ ? *clock_ : platform::CurrentClock();
+  const std::int64_t deadline = clock.NowMicros() + 1000000;
+  while (!propertyView_->WaitLinkLost(clock, deadline, StopBitsSet)) {
+    if (!StopBitsSet()) return true;
+    if (PauseAndConfirmStop(stopQuestion)) return false;
+  }
+  return false;
 }
 
 void CMarkControlWnd::WaitUntilNotBusy(CObjElement* element) {
@@ -486,7 +508,7 @@ int CMarkControlWnd::MarkPass(CDrawProperity& record, int& passes, int total, in
       } else {
         RotaryReturn(currentPosition, LastRotaryPoint, record, record.IsBackZToOrigin());
       }
-      CountdownWait(record.GetRestTime());
+      CountdownWait(record.GetRestTime(), "Are you terminated marking-1");
     }
   }
   if (air && result) {
@@ -613,6 +635,6 @@ int CMarkControlWnd::EndOfPass(CDrawProperity& record, int& total, int passes) {
       return 1;
     }
   }
-  CountdownWait(record.GetRestTime());
+  CountdownWait(record.GetRestTime(), "Are you terminated marking-6");
   return 1;
 }

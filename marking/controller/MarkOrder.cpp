@@ -12,7 +12,7 @@ constexpr double kFarAway = 4e298;
 MarkOrder::MarkOrder(std::vector<CObjElement*> objects)
     : objects_(std::move(objects)), taken_(objects_.size(), 0), remaining_(objects_.size()) {
   ends_.reserve(objects_.size());
-  for (const CObjElement* e : objects_) ends_.push_back(HatchSegment{e->startPoint, e->endPoint});
+  for (const CObjElement* e : objects_) ends_.push_back(HatchSegment{e->GetStartPoint(), e->GetEndPoint()});
 }
 
 MarkOrder::~MarkOrder() = default;

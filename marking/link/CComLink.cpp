@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "document/geometry/MarkStopWatch.h"
 #include "marking/link/LinkMessages.h"
 #include "marking/link/WireProtocol.h"
 #include "platform/Clock.h"
@@ -68,15 +69,19 @@ int CComLink::Open(int port) {
   return 1;
 }
 
-int CComLink::Reopen(int port) {
+bool CComLink::CloseLost() {
   {
     std::lock_guard lock(lock_);
     const PortState was = state_.load();
-    if (was != PortState::Lost && was != PortState::Reopened) return 0;
+    if (was != PortState::Lost && was != PortState::Reopened) return false;
     // A set-up left unfinished is given up with the port.
     ChangeState(PortState::Lost);
   }
-  if (control_->GetPortOpen() && !StopPort()) return 0;
+  return !control_->GetPortOpen() || StopPort();
+}
+
+int CComLink::Reopen(int port) {
+  if (!CloseLost()) return 0;
   port_ = port;
   control_->SetCommPort(port);
   return StartPort(PortState::Reopened) ? 1 : 0;
@@ -88,6 +93,7 @@ bool CComLink::StartPort(PortState opened) {
   {
     std::lock_guard lock(lock_);
     ClearReceiveLocked();  // whatever was waiting in the port is dropped
+    setUpRefused_ = false;
     ChangeState(opened);
   }
   StartThreads();
@@ -99,10 +105,26 @@ void CComLink::BoardSetUp() {
   if (state_.load() == PortState::Reopened) ChangeState(PortState::Open);
 }
 
-bool CComLink::WaitSetUp(platform::Clock& clock, std::int64_t deadlineMicros) {
-  std::unique_lock lock(lock_);
-  clock.WaitUntil(changed_, lock, deadlineMicros, [this] { return state_.load() != PortState::Reopened; });
-  return state_.load() == PortState::Open;
+void CComLink::SetUpRefused() {
+  std::lock_guard lock(lock_);
+  if (state_.load() != PortState::Reopened) return;
+  setUpRefused_ = true;
+  changed_.notify_all();
+}
+
+CComLink::SetUp CComLink::WaitSetUp(platform::Clock& clock, std::int64_t deadlineMicros) {
+  bool refused;
+  {
+    std::unique_lock lock(lock_);
+    clock.WaitUntil(changed_, lock, deadlineMicros,
+                    [this] { return state_.load() != PortState::Reopened || setUpRefused_; });
+    if (state_.load() == PortState::Open) return SetUp::Done;
+    refused = setUpRefused_;
+    // Lost now, so a late answer can no longer call the board set up.
+    ChangeState(PortState::Lost);
+  }
+  CloseLost();
+  return refused ? SetUp::Refused : SetUp::NoAnswer;
 }
 
 int CComLink::Close() {
@@ -144,6 +166,13 @@ void CComLink::SetNotifyWindow(platform::MessageTarget* window) {
 }
 
 bool CComLink::IsOpen() const { return state_.load() == PortState::Open && control_ && control_->GetPortOpen(); }
+
+bool CComLink::WaitUntilLost(platform::Clock& clock, std::int64_t deadlineMicros,
+                             const std::function<bool()>& interrupted) {
+  const auto lost = [this] { return state_.load() != PortState::Open; };
+  WaitWatchingStops(clock, lock_, changed_, deadlineMicros, [&] { return lost() || interrupted(); });
+  return lost();
+}
 
 void CComLink::ChangeState(PortState next) {
   const PortState was = state_.load();
@@ -238,7 +267,8 @@ void CComLink::WriterThread() {
       outbox_.pop_front();
       // Prepared again since it was handed over: the sender waits for the new
       // command now, and a reply to the old bytes would pass for the new one's.
-      if (next.command->serial != next.request->GetSerial()) continue;
+      // The abort has no reply to mistake: it goes out in its turn all the same.
+      if (next.command->serial != next.request->GetSerial() && next.command->type != COM_ABORT) continue;
       ClearReceiveLocked();
       sent_ = next;
       if (!SendBytes(next.command->bytes.data(), next.command->bytes.size())) ChangeState(PortState::Lost);

@@ -47,22 +47,36 @@ class CComLink {
 
   int Open(int port);
   int Close();
+  // A lost (or reopened) port is let go: the threads stop and the device is
+  // closed, so that a probe finds it free; the link stays Lost. False when
+  // the link was not lost, or a thread did not stop.
+  bool CloseLost();
   // A lost (or reopened) port, closed and opened again on `port`, without a
   // message: 1 and Reopened, or 0 and lost still.
   int Reopen(int port);
   // The link owner has asked the board its variant after a reopening.
   void BoardSetUp();
-  // Until a reopened port is set up (true) or lost again, or `clock` reads
-  // the deadline.
-  bool WaitSetUp(platform::Clock& clock, std::int64_t deadlineMicros);
+  // The board answered the set-up of a reopening with what it cannot take.
+  void SetUpRefused();
+  // How the set-up of a reopening ended.
+  enum class SetUp { Done, NoAnswer, Refused };
+  // Until a reopened port is set up, refused or lost again, or `clock` reads
+  // the deadline. A port not set up then is let go again (CloseLost), so the
+  // next reopening opens the device afresh and asks the board anew.
+  SetUp WaitSetUp(platform::Clock& clock, std::int64_t deadlineMicros);
   // The port is open, its board set up, and answers can still come.
   bool IsOpen() const;
+  // Until the port can no longer answer (true: lost, or closed), or
+  // `interrupted()` holds or `clock` reads the deadline (false); a stop
+  // request wakes it.
+  bool WaitUntilLost(platform::Clock& clock, std::int64_t deadlineMicros, const std::function<bool()>& interrupted);
   PortState State() const { return state_.load(); }
   // Makes the request current and wakes the writer; null only clears it.
   // The command is the one carried by the submit message (default: the
   // request's current one). The writer sends it only when it is still the
   // request's current preparation: a command prepared again before it went out
-  // is replaced, and its bytes never reach the board.
+  // is replaced, and its bytes never reach the board. The abort, which awaits
+  // no reply, is never replaced: it goes out before what was handed over after it.
   void Submit(CComRequest* request, std::shared_ptr<const ComCommand> command = nullptr);
   // Received bytes (the control's comm event).
   void OnComm(const BYTE* data, std::size_t length);
@@ -114,6 +128,7 @@ class CComLink {
   std::atomic<std::uint32_t> lastHandKey_{0};
   std::atomic<int> port_{0};
   std::atomic<int> protocol_{-1};
+  bool setUpRefused_ = false;  // under lock_: since the port was last opened
   std::mutex lock_;
   std::condition_variable changed_;  // with lock_: the outbox emptied, or the state changed
   std::array<BYTE, kReceiveSize> receive_{};

@@ -128,7 +128,7 @@ int CControllerLink::SendCommand(int type, const BYTE* data, int length, int tim
         return 0;
       }
       if (host_->IsLinkOpen()) break;
-      if (!host_->ReopenLink()) continue;
+      if (host_->ReopenLink() != ILinkHost::Reopening::Done) continue;
       // Plugged in again while the board is set up again: the set-up starts over.
       if (settingUpAgain_) {
         reopenedAgain_ = true;
@@ -260,9 +260,22 @@ int CControllerLink::SendStreamCommand(const BYTE* data, int length, int timeout
 
 int CControllerLink::SendParameters(const ParameterBlockInput& record) {
   // A board lost since the last job may be plugged in again.
-  if (!host_->IsLinkOpen() && !host_->ReopenLink()) {
+  const ILinkHost::Reopening reopened =
+      host_->IsLinkOpen() ? ILinkHost::Reopening::Done : host_->ReopenLink();
+  // Nothing more goes to a board that is not set up: a job's end sends it no return home.
+  linkGivenUp = reopened == ILinkHost::Reopening::Done ? 0 : 1;
+  if (reopened != ILinkHost::Reopening::Done) {
+    // The operator hears why, here as for a head command: the board did not
+    // answer its set-up, or none was found (a wrong answer was told already).
     NoteFailure(Failure::None, "");
-    platform::MessageBox("USB com-line not insert ok or power is off!");
+    if (reopened == ILinkHost::Reopening::NoAnswer) {
+      // A known variant: the query was answered, the framed board's set-up frame was not.
+      const int unanswered = host_->GetProtocolVariant() < 0 ? COM_VERSION : COM_SETUP;
+      NoteFailure(Failure::NoAnswer, CommandName(unanswered, nullptr, 0));
+      platform::MessageBox(TakeFailure());
+    } else if (reopened == ILinkHost::Reopening::NoDevice) {
+      platform::MessageBox("USB com-line not insert ok or power is off!");
+    }
     SetDone();
     linkReady = 0;
     return 0;
@@ -360,8 +373,9 @@ void CControllerLink::SendAbort() {
   // The board stops wherever the unanswered record has left the head.
   PlaceLost();
   BYTE zeros[kLetterCommandSize] = {};
+  // Handed over in order and never replaced: it reaches the board before the
+  // command after it.
   PostCommand(COM_ABORT, zeros, kLetterCommandSize);
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 int CControllerLink::SendMove(std::uint16_t xSteps, std::uint16_t ySteps, BYTE flags) {

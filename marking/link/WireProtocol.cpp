@@ -60,6 +60,8 @@ const char* CommandName(int type, const BYTE* data, int length) {
     case COM_PARAMETERS: return "parameter";
     case COM_SPEED_BEGIN: return "WW";
     case COM_SPEED: return "speed";
+    case COM_VERSION: return "TT";
+    case COM_SETUP: return "set-up";
     case COM_STREAM:
       if (IsFilledRecord(data, length, RECORD_PAUSE)) return "pause";
       if (IsFilledRecord(data, length, RECORD_END)) return "stream end";

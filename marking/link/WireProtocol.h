@@ -63,8 +63,8 @@ void MakeMoveRecord(BYTE out[5], std::uint16_t xSteps, std::uint16_t ySteps, BYT
 // Whether the bytes are a record of five `fill` bytes (pause, end, resynchronise).
 bool IsFilledRecord(const BYTE* data, int length, BYTE fill);
 // A command as the operator is told of it: the letters of a letter command
-// ("HH", "MM", "RR", "WW"), else what it carries ("parameter", "speed",
-// "move", "pause", "stream end").
+// ("HH", "MM", "RR", "WW", "TT"), else what it carries ("parameter", "speed",
+// "move", "pause", "stream end", "set-up").
 const char* CommandName(int type, const BYTE* data, int length);
 
 // What goes on the wire for a command built in `in`: in the framed variant

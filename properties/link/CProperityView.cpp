@@ -169,19 +169,29 @@ void CProperityView::OpenUsbLink() {
   if (link_->Open(port)) AskVariant();
 }
 
-bool CProperityView::ReopenLink() {
-  if (!link_ || BoardType() != 1) return false;
-  const CComLink::PortState state = link_->State();
-  if (state != CComLink::PortState::Lost && state != CComLink::PortState::Reopened) return false;
+ILinkHost::Reopening CProperityView::ReopenLink() {
+  // The lost port is let go first: the probe must not meet this program's own lock.
+  if (!link_ || BoardType() != 1 || !link_->CloseLost()) return Reopening::NoDevice;
   std::string missing;
   const int port = FindUsbPort(missing);
-  if (port == 0 || !link_->Reopen(port)) return false;
-  AskVariant();
+  if (port == 0 || !link_->Reopen(port)) return Reopening::NoDevice;
   // The version timer, then the board's answers to the version query and to
   // a framed board's set-up frame, each within a letter command's time-out.
   const std::int64_t waitMs = kVersionTimerMs + 2 * CommandTimeoutMs(COM_HELLO);
   platform::Clock& clock = platform::CurrentClock();
-  return link_->WaitSetUp(clock, clock.NowMicros() + waitMs * 1000);
+  const std::int64_t deadline = clock.NowMicros() + waitMs * 1000;
+  AskVariant();
+  switch (link_->WaitSetUp(clock, deadline)) {
+    case CComLink::SetUp::Done: return Reopening::Done;
+    case CComLink::SetUp::Refused: return Reopening::Refused;
+    case CComLink::SetUp::NoAnswer: break;
+  }
+  return Reopening::NoAnswer;
+}
+
+bool CProperityView::WaitLinkLost(platform::Clock& clock, std::int64_t deadlineMicros,
+                                  const std::function<bool()>& interrupted) {
+  return !link_ || link_->WaitUntilLost(clock, deadlineMicros, interrupted);
 }
 
 int CProperityView::FindUsbPort(std::string& missing) const {
@@ -267,6 +277,7 @@ void CProperityView::OnVersionReply(const platform::Message& message) {
   } else if (at(2) == 'V') {
     protocol_ = PROTOCOL_FRAMED;
   } else {
+    if (link_) link_->SetUpRefused();
     platform::MessageBox("Get usb version error-2");
   }
   if (link_) link_->SetProtocol(protocol_.load());

@@ -110,7 +110,9 @@ class CProperityView : public ILinkHost {
   // ILinkHost
   bool IsLinkOpen() override;
   // Quiet where start-up shows a message: the caller asks again.
-  bool ReopenLink() override;
+  Reopening ReopenLink() override;
+  bool WaitLinkLost(platform::Clock& clock, std::int64_t deadlineMicros,
+                    const std::function<bool()>& interrupted) override;
   CComRequest* GetComRequest() override { return &request_; }
   platform::MessageTarget* GetRequestTarget() override { return self_; }
   int GetProtocolVariant() override { return protocol_.load(); }

@@ -8,6 +8,7 @@
 //   fault KIND N [MS]   (N counted from now: 1 = the next reply)
 //   handkey             (send the start key report)
 //   variant plain|framed
+//   silent on|off       (a board stopped for a while: it takes commands, answers none)
 //   status              (print what the board received)
 #include <csignal>
 #include <cstdio>
@@ -71,6 +72,10 @@ void ControlLine(const std::string& line, boardsim::BoardSimulator& board) {
     std::string v;
     in >> v;
     board.SetVariant(v == "framed" ? boardsim::Variant::Framed : boardsim::Variant::Plain);
+  } else if (word == "silent") {
+    std::string v;
+    in >> v;
+    board.SetSilent(v != "off");
   } else if (word == "status") {
     PrintStatus(board);
   } else if (!word.empty()) {

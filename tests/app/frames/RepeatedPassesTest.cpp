@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@
 namespace {
 
 // The process clock here: real time, except that a wait of a second or more
-// (the job's countdown waits a second at a time) holds until the test lets it
+// (busy; for an event: at most, the board's being longer) holds until the test lets it
 // go, and then counts as waited at once. No test sleeps through the seconds.
 class HeldClock : public platform::Clock {
  public:
@@ -92,12 +93,13 @@ class HeldClock : public platform::Clock {
   // often the waits have looked at the time.
   bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, std::int64_t deadlineMicros,
                  const std::function<bool()>& done) override {
+    const bool countdown = deadlineMicros - NowMicros() <= 1000000;
     {
       std::lock_guard held(mutex_);
       timeOuts_.push_back(deadlineMicros - NowMicros());
     }
     while (!done()) {
-      if (NowMicros() >= deadlineMicros) return false;
+      if (countdown ? LetGo(deadlineMicros) : NowMicros() >= deadlineMicros) return false;
       ++looks_;
       cv.wait_for(lock, std::chrono::milliseconds(1));
     }
@@ -126,6 +128,14 @@ class HeldClock : public platform::Clock {
     ++released_;
     changed_.notify_all();
   }
+  // A held wait for an event is let go (once open, at once) and its time passes.
+  bool LetGo(std::int64_t deadlineMicros) {
+    std::lock_guard lock(mutex_);
+    if (released_ == 0 && !open_) return false;
+    released_ -= released_ > 0 ? 1 : 0;
+    offsetTicks_ += std::max<std::int64_t>(deadlineMicros - NowMicros(), 0) * (real_.CounterFrequency() / 1000000);
+    return true;
+  }
   // From now on nothing is held.
   void Open() {
     std::lock_guard lock(mutex_);
@@ -148,12 +158,14 @@ class HeldClock : public platform::Clock {
 
 std::string SecondsLeft(int n) { return "\xE5\x89\xA9 " + std::to_string(n) + " \xE7\xA7\x92"; }
 
-// The answer to "Are you terminated marking-6" and what follows it.
+// A stop ("Pause marking", a key, Key_Eject: the board unplugged), the answer to what it asks, what follows.
 struct StopAnswer {
   const char* name;
   int answer;
   QString finished;  // the status bar's count at the end
   int markBegins;    // pass blocks the board was given
+  Qt::Key key = Qt::Key_unknown;
+  const char* asked = "Are you terminated marking-6";
 };
 
 void PrintTo(const StopAnswer& a, std::ostream* os) { *os << a.name; }
@@ -203,9 +215,9 @@ class HeldJobTest : public BoardJobTest {
     ASSERT_TRUE(start->isEnabled());
     start->trigger();
   }
-  // Until the job waits in its n-th held second.
-  bool UntilHeldSecond(int n) {
-    return PumpQtUntil([this, n] { return clock_->Held() >= n && clock_->Holding(); });
+  // Until the view counts n seconds left (painting meanwhile would meet the job at work).
+  bool UntilSecondsLeft(int n) {
+    return PumpQtUntil([this, n] { return Model().m_bCountdown.load() && Model().CountdownText() == SecondsLeft(n); });
   }
   // What a paint of the layout view writes now, through the recording context.
   std::vector<std::string> DrawnTexts() {
@@ -244,14 +256,14 @@ class RepeatedPassesTest : public HeldJobTest, public ::testing::WithParamInterf
 
 }  // namespace
 
-TEST_P(RepeatedPassesTest, PauseInTheWaitBetweenPassesAsksAndTheAnswerDecides) {
+TEST_P(RepeatedPassesTest, StopInTheWaitBetweenPassesAsksAtOnceAndTheAnswerDecides) {
   SetUpThreePasses();
   const int redBefore = RedPixels(Centre());
   prompt_->QueueAnswer(GetParam().answer);
   StartFromTheMarkMenu();
 
   // After the first pass the head went home and the view counts six seconds down.
-  ASSERT_TRUE(UntilHeldSecond(1)) << JobState();
+  ASSERT_TRUE(UntilSecondsLeft(6)) << JobState();
   CDisMarkFrame* display = Child()->DisplayFrame();
   ASSERT_NE(display, nullptr);
   EXPECT_TRUE(display->isVisible());
@@ -259,27 +271,32 @@ TEST_P(RepeatedPassesTest, PauseInTheWaitBetweenPassesAsksAndTheAnswerDecides) {
   QImage shown = Centre();
   EXPECT_GT(RedPixels(shown), redBefore + 20) << "the seconds are painted in red";
 
-  Command(cmd::ID_PAUSE_MARK);
-  EXPECT_NE(MarkStatusWord.load() & MSW_STOP_REQUEST, 0u);
-  // The wait runs to its end, a second at a time, before anything is asked.
-  for (int left = 5; left >= 1; --left) {
+  if (GetParam().key == Qt::Key_unknown) Command(cmd::ID_PAUSE_MARK);
+  else if (GetParam().key == Qt::Key_Eject) Unplug();
+  else if (GetParam().key == Qt::Key_Exit) Command(cmd::ID_APP_EXIT);
+  else if (GetParam().key == Qt::Key_Close) Command(cmd::ID_FILE_CLOSE);
+  else QTest::keyClick(app_->MainFrame()->windowHandle(), GetParam().key);
+  // Asked in the first second; a job that goes on rests on, a second at a time.
+  ASSERT_TRUE(PumpQtUntil([this] { return !prompt_->Texts().empty(); })) << JobState();
+  for (int left = 5; left >= 1 && GetParam().markBegins > 1; --left) {
     SCOPED_TRACE(left);
     clock_->LetOneGo();
-    ASSERT_TRUE(UntilHeldSecond(7 - left)) << JobState();
+    ASSERT_TRUE(UntilSecondsLeft(left)) << JobState();
     EXPECT_EQ(DrawnTexts(), std::vector<std::string>{SecondsLeft(left)});
     const QImage next = Centre();
     EXPECT_NE(next, shown) << "each second is painted anew";
     shown = next;
-    EXPECT_TRUE(prompt_->Texts().empty());
   }
   clock_->Open();  // the last second, and the later waits of a job that goes on
 
   CMainFrame* frame = app_->MainFrame();
-  ASSERT_TRUE(PumpQtUntil([frame] {
+  ASSERT_TRUE(PumpQtUntil([this, frame] {
+    Model().m_bMemValid = false;  // the layout is drawn anew all the while the job marks on
+    View()->viewport()->repaint();
     return frame->MarkControl()->EndMarkingCalls() >= 1 && (MarkStatusWord.load() & MSW_MARKING) == 0;
   })) << "the job never ended";
-  EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{"Are you terminated marking-6"});
-  EXPECT_EQ(BoardCount("PAUSE"), 1);
+  EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{GetParam().asked});
+  EXPECT_EQ(BoardCount("PAUSE"), GetParam().key == Qt::Key_Eject ? 0 : 1);
   EXPECT_EQ(BoardCount("MM"), GetParam().markBegins);
   EXPECT_EQ(frame->PaneText(ID_PANE_MARK_COUNT), GetParam().finished);
   EXPECT_EQ(MarkStatusWord.load() & (MSW_STOP_REQUEST | MSW_STOP_CONFIRMED), 0u);
@@ -296,7 +313,13 @@ TEST_P(RepeatedPassesTest, PauseInTheWaitBetweenPassesAsksAndTheAnswerDecides) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, RepeatedPassesTest,
                          ::testing::Values(StopAnswer{"YesEndsTheJob", IDYES, QString::fromUtf8("1/3次"), 1},
-                                           StopAnswer{"NoCarriesOn", IDNO, QString::fromUtf8("3/3次"), 3}),
+                                           StopAnswer{"EscapeYes", IDYES, QString::fromUtf8("1/3次"), 1, Qt::Key_Escape},
+                                           StopAnswer{"SpaceNo", IDNO, QString::fromUtf8("3/3次"), 3, Qt::Key_Space},
+                                           StopAnswer{"UnpluggedNo", IDNO, QString::fromUtf8("1/3次"), 1, Qt::Key_Eject,
+                                                      "Data comunicate error,are you want retry?"},
+                                           StopAnswer{"NoCarriesOn", IDNO, QString::fromUtf8("3/3次"), 3},
+                                           StopAnswer{"ExitYes", IDYES, QString::fromUtf8("1/3次"), 1, Qt::Key_Exit},
+                                           StopAnswer{"CloseNo", IDNO, QString::fromUtf8("3/3次"), 3, Qt::Key_Close}),
                          [](const ::testing::TestParamInfo<StopAnswer>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -553,6 +576,10 @@ TEST_P(HangUpTest, UnpluggedBoardIsToldAtOnceAndNoEndsTheJob) {
   EXPECT_EQ(frame->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("0/1次"));
   EXPECT_EQ(frame->MarkControl()->successCount.load(), marked);
   ExpectEndedAsAnyJob();
+  // Given up in that job only: plugged in again, "Machine origin" sets it up and sends it home, unasked.
+  ASSERT_TRUE(PlugIn()) << runner_.LastError();
+  Action(cmd::ID_MACHINE_ORIGIN)->trigger();
+  EXPECT_EQ(TextsAsked().size(), c.answers.size()) << JobState();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -577,6 +604,9 @@ struct PlugInCase {
 void PrintTo(const PlugInCase& c, std::ostream* os) { *os << c.name; }
 
 class PlugInTest : public LostBoardTest, public ::testing::WithParamInterface<PlugInCase> {};
+// The board plugged in again answers its first command at once (none), late (hold), not at all (drop) or garbled.
+using FirstAnswer = std::optional<boardsim::FaultKind>;
+class FirstAnswerTest : public LostBoardTest, public ::testing::WithParamInterface<FirstAnswer> {};
 
 // The pen-up move from home that sums the moves (flags 0x08: x back, 0x10: y
 // back); 0x20 when the move after it draws.
@@ -647,23 +677,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlugInCase>& info) { return std::string(info.param.name); });
 
 // The board is unplugged and plugged in again between jobs: the next job
-// opens its device again, and marks.
-TEST_F(LostBoardTest, JobStartedAfterTheBoardIsPluggedInAgainMarks) {
+// opens its device again, and marks. A failed first answer fails that job only, which says
+// why, sends nothing more and lets the device go: the next finds and sets it up again.
+TEST_P(FirstAnswerTest, JobStartedAfterTheBoardIsPluggedInAgainMarks) {
   SetUpOneLine();
   CComLink* link = Child()->PropertyPane()->View()->GetLink();
   Unplug();
   ASSERT_TRUE(PumpQtUntil([link] { return link->State() == CComLink::PortState::Lost; }));
   ASSERT_TRUE(PlugIn()) << runner_.LastError();
-  const std::size_t before = board_.Commands().size();
+  std::size_t before = board_.Commands().size();
+  const auto fault = GetParam();
+  std::vector<std::string> told;
+  if (fault) {
+    told.push_back(*fault == boardsim::FaultKind::Corrupt ? "Get usb version error-2"
+                                                          : "No answer from the board to the TT command!");
+    board_.QueueFault({*fault, 1});
+    StartFromTheMarkMenu();
+    // Late: past the wait for its answers.
+    if (*fault != boardsim::FaultKind::Corrupt && PumpQtUntil([this] { return BoardCount("TT") == 2; })) clock_->Jump(7);
+    ASSERT_TRUE(UntilJobEnds()) << JobState();
+    EXPECT_EQ(board_.Commands().size(), ++before) << "only the query: " << JobState();
+    board_.ReleaseHeld();
+  }
 
   StartFromTheMarkMenu();
-  ASSERT_TRUE(UntilJobEnds()) << JobState();
-  EXPECT_TRUE(TextsAsked().empty());
+  ASSERT_TRUE(BoardJobTest::UntilJobEnds(fault ? 1 : 0)) << JobState();
+  EXPECT_EQ(TextsAsked(), told);
   ASSERT_GT(board_.Commands().size(), before);
   EXPECT_EQ(board_.Commands()[before], "TT") << "asked its variant first";
   EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("1/1次"));
   ExpectEndedAsAnyJob();
 }
+
+INSTANTIATE_TEST_SUITE_P(Board, FirstAnswerTest,
+                         ::testing::Values(std::nullopt, boardsim::FaultKind::Hold, boardsim::FaultKind::Drop,
+                                           boardsim::FaultKind::Corrupt),
+                         [](const auto& info) { return std::string(info.param ? FaultName(*info.param) : "none"); });
 
 // A rotary job's head cannot be taken back where the lost move starts (the
 // rotary axis has no home): Yes sets the board plugged in again up, and the
@@ -695,7 +744,6 @@ TEST_F(LostBoardTest, RotaryJobLostInTheStreamSaysThePartIsToBeStartedAgain) {
                               "The board was plugged in again and the head's place is not known: start the part again!"}));
   auto sent = board_.Commands();
   sent.erase(sent.begin(), sent.begin() + static_cast<long>(before));
-  std::erase(sent, std::string("ABORT"));
   EXPECT_EQ(sent, (std::vector<std::string>{"TT", "HH", "PARA", "RR"})) << "set up, and home at the end";
   EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("0/1次"));
   ExpectEndedAsAnyJob();
@@ -738,13 +786,11 @@ TEST_F(LostBoardTest, SilentBoardAsksAtTheStopKeyAndYesEndsTheJob) {
 
   EXPECT_EQ(TextsAsked(), (std::vector<std::string>{kStopQuestion, kStopQuestion})) << "no origin error";
   // The silent board is aborted: its stream is not ended, which would wait
-  // ten minutes more. (The abort's bytes go unawaited; a command that follows
-  // at once may take their place on the line.)
+  // ten minutes more.
   EXPECT_EQ(WaitsWithTimeOut(600), 2) << "the jump's and the line's only";
   auto commands = board_.Commands();
   commands.erase(commands.begin(), commands.begin() + static_cast<long>(before));
-  std::erase(commands, std::string("ABORT"));
-  EXPECT_EQ(commands, (std::vector<std::string>{"PAUSE", "RR"})) << JobState();
+  EXPECT_EQ(commands, (std::vector<std::string>{"PAUSE", "ABORT", "RR"})) << JobState();
   EXPECT_EQ(app_->MainFrame()->PaneText(ID_PANE_MARK_COUNT), QString::fromUtf8("0/1次"));
   ExpectEndedAsAnyJob();
 }
@@ -763,7 +809,7 @@ TEST_F(LostBoardTest, SilentBoardUntilTheTimeOutSaysWhyTheJobEnded) {
   ASSERT_TRUE(UntilWaitWithTimeOut(600, 2)) << "the jump's and the line's" << JobState();
   const std::size_t waitsBefore = clock_->TimeOuts().size();
   QString notice;
-  WhenReady([this, waitsBefore] { return WaitsWithTimeOut(120, waitsBefore) >= 1; },
+  WhenReady([this, waitsBefore] { return WaitsWithTimeOut(120, waitsBefore) >= 1 && BoardCount("RR") == 2; },
             [this, &notice] {
               notice = app_->MainFrame()->NoticeText();
               clock_->Jump(121);

@@ -283,6 +283,7 @@ struct CountdownCase {
   int classPause, continuous, resetAfter, rest;
   const char* jumpAt;  // the countdown call at which the operator jumps, or null
   std::vector<std::string> log;
+  std::uint32_t bit = MSW_END_PAUSE;  // or a stop in the rest: asked after its second, No rests on
 };
 
 void PrintTo(const CountdownCase& c, std::ostream* os) { *os << c.name; }
@@ -298,10 +299,11 @@ TEST_P(CountdownTest, WaitsCountDownOnTheViewSecondBySecond) {
   doc.Record().SetResetAfterN(c.resetAfter);
   doc.Record().SetRestTime(c.rest);
   view.onCountdown = [&c](const std::string& call) {
-    if (c.jumpAt != nullptr && call == c.jumpAt) MarkStatusWord.fetch_or(MSW_END_PAUSE);
+    if (c.jumpAt != nullptr && call == c.jumpAt) MarkStatusWord.fetch_or(c.bit);
   };
   Mark();
   EXPECT_EQ(view.Log(), c.log);
+  EXPECT_EQ(bench.prompt->Texts().size(), c.bit == MSW_STOP_REQUEST ? 1u : 0u);
   EXPECT_EQ(frame.Finished(), std::vector<WPARAM>{1});
   EXPECT_EQ(view.Count(WM_MARK_OBJECT_DONE), 2 * c.continuous);
   const auto updates = std::count_if(c.log.begin(), c.log.end(), [](const std::string& s) { return s.rfind("update", 0) == 0; });
@@ -317,6 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountdownCase{"RestBetweenBlocks", 0, 3, 1, 2, nullptr,
                       {"start 2", "update 1", "update 0", "end", "start 2", "update 1", "update 0", "end"}},
         CountdownCase{"NoRestNoWait", 0, 2, 1, 0, nullptr, {}},
+        CountdownCase{"StopInTheRestNo", 0, 2, 2, 3, "update 2", {"start 3", "update 2", "update 1", "update 0", "end"}, MSW_STOP_REQUEST},
         CountdownCase{"JumpWaiting", 0, 2, 2, 5, "update 4", {"start 5", "update 4", "end"}}),
     [](const ::testing::TestParamInfo<CountdownCase>& info) { return std::string(info.param.name); });
 

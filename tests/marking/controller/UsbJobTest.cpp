@@ -329,7 +329,7 @@ TEST(UsbHead, RefusedSetUpLeavesTheHeadWhereItIs) {
 
 // "Pause marking" while the job waits between pass blocks: the stream has
 // ended with the return home, the board answers the pause record all the
-// same, and the operator is asked. A board that leaves the pause unanswered
+// same, and the operator is asked at once (No rests on). A board that leaves the pause unanswered
 // holds the question up seconds, not the stream's ten minutes, and a job
 // stopped then ends with the abort instead of waiting on a stream end.
 struct RestStopCase {
@@ -355,20 +355,21 @@ TEST_P(RestStopTest, PauseInTheRestBetweenBlocksAsksOnce) {
   rig.doc.Record().SetResetAfterN(1);
   rig.doc.Record().SetRestTime(2);
   bool pressed = false;
+  std::atomic<bool> resting{false};
   rig.view.onCountdown = [&](const std::string& call) {
+    resting = call != "end";
     if (pressed || call != "start 2") return;
     pressed = true;
     if (c.silentPause) rig.board.QueueFault({boardsim::FaultKind::Drop, 1});
     MarkStatusWord.fetch_or(MSW_STOP_REQUEST);
   };
-  // The silent board's pause runs out of its time on the job's clock, which
-  // moves while the pause is the last command the board got.
-  if (c.silentPause) {
-    rig.whileMarking = [&rig] {
-      const auto commands = rig.board.Commands();
-      if (!commands.empty() && commands.back() == "PAUSE") rig.bench.clock->Advance(50000);
-    };
-  }
+  // The job's clock moves while the job rests on after No, and while the
+  // silent board's pause, the last command the board got, runs out of its time.
+  rig.whileMarking = [&] {
+    const auto commands = rig.board.Commands();
+    const bool pause = c.silentPause && !commands.empty() && commands.back() == "PAUSE";
+    if (pause || (resting && !rig.bench.prompt->Texts().empty())) rig.bench.clock->Advance(50000);
+  };
   rig.bench.prompt->QueueAnswer(c.answer);
   ASSERT_EQ(rig.Mark(), c.result);
   EXPECT_EQ(rig.bench.prompt->Texts(), std::vector<std::string>{"Are you terminated marking-6"});

@@ -280,17 +280,23 @@ TEST(ControllerLink, LinkNotOpenRefusesParameters) {
   EXPECT_EQ(link.controller->SendStreamEnd(), 1);
 }
 
+// The abort goes out before the command after it, also one prepared before the UI thread handed the abort over.
 TEST(ControllerLink, AbortLeavesTheStreamAndTheBoardAnswersAfterwards) {
   for (auto variant : {boardsim::Variant::Plain, boardsim::Variant::Framed}) {
     BoardLink link(variant);
     ASSERT_TRUE(link.WaitVariant());
     ASSERT_EQ(link.controller->SendMarkBegin(), 1);
     ASSERT_EQ(link.controller->SendMove(3, 4, 0), 1);
+    std::atomic<bool> release{false};
+    UiThread::Window busy{link.ui, [&](const platform::Message&) { WaitUntil([&] { return release.load(); }); }};
+    busy.Post({});
     link.controller->SendAbort();
-    EXPECT_TRUE(WaitUntil([&] { return link.Count("ABORT") != 0; }));
+    std::thread next([&] { EXPECT_EQ(link.controller->BackToOrigin(false), 1); });
+    EXPECT_TRUE(WaitUntil([&] { return link.view->GetComRequest()->GetType() == COM_ORIGIN; }));
+    release = true;
+    next.join();
     EXPECT_EQ(link.Count("ABORT"), 1);
     EXPECT_FALSE(link.board.InStream());
-    EXPECT_EQ(link.controller->BackToOrigin(false), 1);
   }
 }
 
