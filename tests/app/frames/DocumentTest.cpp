@@ -418,8 +418,7 @@ class SavedLayoutTest : public ScriptedFilesLayoutTest {
 
 // A save cut off (a power cut, kill -9) left its half-written temporary
 // beside the project. The project's next File > Save takes it away, as no
-// save holds it any more, and leaves alone
-// what is not that project's own temporary.
+// save holds it any more; what is not that project's own temporary stays.
 TEST_F(SavedLayoutTest, SaveTakesAwayTheTemporaryASaveCutOffLeft) {
   const std::string project = StartSaved("cut-off.mrk");
   ASSERT_FALSE(Doc().IsModified());
@@ -479,8 +478,9 @@ TEST_F(SavedLayoutTest, SaveKeepsTheProjectsOwnerGroupModeAndLinks) {
     else ASSERT_TRUE(std::filesystem::create_directory(recovery) && ::chown(recovery.c_str(), 65534, 65534) == 0);
     prompt_->Clear();
     Command(cmd::ID_FILE_SAVE);
-    EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{std::string(kSaveErrorText) + "\n" + project + ": no whole copy of it "
-                                                         "could be kept in \"" + recovery + "\" before it is rewritten (" + why + ")"});
+    EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{std::string(kSaveErrorText) + "\n" + project +
+                                                         ": no whole copy of it could be kept in \"" + recovery +
+                                                         "\" before it is rewritten (" + why + ")"});
     EXPECT_EQ(ReadAll(project), saved);
   }
   ::setenv("VENDRIK_DATA_DIR", data.c_str(), 1);
