@@ -79,7 +79,7 @@ endfunction()
 # The spreadsheet reader library starts its reader program from beside the
 # running program (else the installed one): a link to the reader goes into the
 # folder of <program>. FOR_TESTS: the tests' build of the reader, which a test
-# can tell to fail (tests/support/ReaderFault.h). One kind per folder.
+# can tell to fail (tests/support/TestReaderMain.cpp). One kind per folder.
 function(vendrik_reader_beside program)
   cmake_parse_arguments(R "FOR_TESTS" "" "" ${ARGN})
   set(reader vendrik-tabrion-reader)

@@ -529,9 +529,8 @@ class KilledSaveTest : public ::testing::TestWithParam<KilledSave> {
     writer.SetUnnamedTemporary(GetParam().unnamed);
     return writer;
   }
-  // A child process saves the bytes and stops at the stage, where it tells
-  // the parent through a pipe that it has come; it holds what it made as a
-  // live save does until Kill.
+  // A child process saves the bytes and stops at the stage, where it tells the parent through a pipe that it
+  // has come; it holds what it made as a live save does until Kill.
   pid_t StopSaveAt(const std::string& path, const std::string& bytes, Stage stage) {
     int pipeFds[2];
     EXPECT_EQ(::pipe(pipeFds), 0);
@@ -604,16 +603,13 @@ TEST_P(KilledSaveTest, LeavesTheProjectWholeOrAWholeCopyAndNoTemporaryForGood) {
     // A save beside a save still under way leaves its temporary alone.
     ASSERT_TRUE(Writer(folder + "/beside.mrk").Write(later.data(), later.size()));
     ASSERT_TRUE(Writer(project).Write(old.data(), old.size()));
-    EXPECT_EQ(FolderNames(folder), left);
   } else if (c.linked) {
-    // A second rewrite beside the first would mix the two: it is refused.
-    const std::string before = ReadAll(project);
+    // A second rewrite beside the first would mix the two: it is refused (the project is looked at below).
     platform::AtomicFileWriter second = Writer(project);
     EXPECT_FALSE(second.Write(later.data(), later.size()));
     EXPECT_EQ(second.Error(), platform::kBeingSaved);
-    EXPECT_EQ(ReadAll(project), before);
-    EXPECT_EQ(FolderNames(folder), left);
   }
+  EXPECT_EQ(FolderNames(folder), left);
   Kill(saving);
   EXPECT_EQ(ReadAll(project), fresh.substr(0, c.newHalves * 2500) + old.substr(c.newHalves * 2500));
   std::string bytes;

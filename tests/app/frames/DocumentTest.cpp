@@ -418,8 +418,7 @@ class SavedLayoutTest : public ScriptedFilesLayoutTest {
 
 // A save cut off (a power cut, kill -9) left its half-written temporary
 // beside the project. The project's next File > Save takes it away, as no
-// save holds it any more, and leaves alone what is not that project's own
-// temporary.
+// save holds it any more; what is not that project's own temporary stays.
 TEST_F(SavedLayoutTest, SaveTakesAwayTheTemporaryASaveCutOffLeft) {
   const std::string project = StartSaved("cut-off.mrk");
   ASSERT_FALSE(Doc().IsModified());
@@ -465,8 +464,7 @@ TEST_F(SavedLayoutTest, SaveKeepsTheProjectsOwnerGroupModeAndLinks) {
   EXPECT_EQ(st.st_mode & 07777, 0664u);
   EXPECT_EQ(st.st_nlink, 2u);
   for (const std::string& path : {project, link}) EXPECT_EQ(ReadAll(path), FormatMrkFile(Doc().Objects(), project));
-  // No whole copy can be kept first (the folder is open to the group): the
-  // file is left as it was, and the operator learns where and why.
+  // No whole copy can be kept first (the folder is open to the group): the file stays, the operator learns why.
   const std::string data = platform::DefaultDataFolder();
   ::setenv("VENDRIK_DATA_DIR", (folder_ + "/data").c_str(), 1);
   const std::string recovery = platform::WholeCopy::RecoveryFolder();
@@ -488,42 +486,36 @@ TEST_F(SavedLayoutTest, SaveKeepsTheProjectsOwnerGroupModeAndLinks) {
   ::setenv("VENDRIK_DATA_DIR", data.c_str(), 1);
 }
 
-// A linked project whose save a kill cut off half-way through the rewrite:
-// every open of the torn file asks whether to open the whole copy the save
-// kept.
-class CutOffSaveTest : public ScriptedFilesLayoutTest {
- protected:
-  // Returns the question an open of asked (the project, or its later name) asks.
-  std::string CutOff(const std::string& project, std::string asked = {}) {
-    if (asked.empty()) asked = project;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the saving child starts afresh, without our threads
-    EXPECT_EQ(::link(project.c_str(), (project + ".also").c_str()), 0);
-    CObjPtrArray objects;
-    EXPECT_EQ(ReadMrkFile(project, objects), 1);
-    objects[1]->name = "renamed";
-    const std::string fresh = FormatMrkFile(objects, project);
-    platform::AtomicFileWriter writer(project);
-    writer.SetStageObserver([](auto stage) {
-      if (stage == platform::AtomicFileWriter::Stage::HalfRewritten) ::raise(SIGKILL);
-    });
-    EXPECT_EXIT(writer.Write(fresh.data(), fresh.size()), ::testing::KilledBySignal(SIGKILL), "");
-    const auto copies = platform::WholeCopy::Find(project);
-    EXPECT_EQ(copies.size(), 1u);
-    return "A save of \"" + asked + "\" did not finish, so that file may be damaged; a whole copy of what the " +
-           "save was writing is kept as \"" + (copies.empty() ? "" : copies.front().Location()) +
-           "\".\n\nOpen the copy? Yes opens the copy (the project file changes only when you save), No opens the "
-           "project file as it is and deletes the copy, Cancel opens neither.";
-  }
-};
+// A save of a linked project (a second name: "<project>.also") killed
+// half-way through the rewrite, in a child; returns the question every open
+// of the torn file, by the name `asked`, asks about the whole copy kept.
+static std::string CutOff(const std::string& project, const std::string& asked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the saving child starts afresh, without our threads
+  EXPECT_EQ(::link(project.c_str(), (project + ".also").c_str()), 0);
+  CObjPtrArray objects;
+  EXPECT_EQ(ReadMrkFile(project, objects), 1);
+  objects[1]->name = "renamed";
+  const std::string fresh = FormatMrkFile(objects, project);
+  platform::AtomicFileWriter writer(project);
+  writer.SetStageObserver([](auto stage) {
+    if (stage == platform::AtomicFileWriter::Stage::HalfRewritten) ::raise(SIGKILL);
+  });
+  EXPECT_EXIT(writer.Write(fresh.data(), fresh.size()), ::testing::KilledBySignal(SIGKILL), "");
+  const auto copies = platform::WholeCopy::Find(project);
+  EXPECT_EQ(copies.size(), 1u);
+  return "A save of \"" + asked + "\" did not finish, so that file may be damaged; a whole copy of what the " +
+         "save was writing is kept as \"" + (copies.empty() ? "" : copies.front().Location()) +
+         "\".\n\nOpen the copy? Yes opens the copy (the project file changes only when you save), No opens the "
+         "project file as it is and deletes the copy, Cancel opens neither.";
+}
 
 // Cancel opens nothing; Yes opens the copy as a change not yet saved, and
 // once File > Save has stored the project the copy goes.
-TEST_F(CutOffSaveTest, TakenCopyOpensAsAChangeAndGoesOnceSaved) {
+TEST_F(ScriptedFilesLayoutTest, TakenCopyOfACutOffSaveOpensAsAChangeAndGoesOnceSaved) {
   const std::string project = CopyLayoutFixture("taken.mrk");
-  const std::string question = CutOff(project);
+  const std::string question = CutOff(project, project);
   const std::string torn = ReadAll(project);
-  prompt_->QueueAnswer(IDCANCEL);
-  prompt_->QueueAnswer(IDYES);
+  for (const int answer : {IDCANCEL, IDYES}) prompt_->QueueAnswer(answer);
   StartWithNewLayout({QString::fromStdString(project)});
   EXPECT_EQ(Count(), 1) << "the project was not read";
   files_->QueuePath(project);
@@ -541,7 +533,7 @@ TEST_F(CutOffSaveTest, TakenCopyOpensAsAChangeAndGoesOnceSaved) {
 
 // No opens the file as it is (renamed since the save was cut off), and the
 // copy goes; not while the file is past reading.
-TEST_F(CutOffSaveTest, DeclinedCopyGoesAndTheFileOpensAsItIs) {
+TEST_F(ScriptedFilesLayoutTest, DeclinedCopyOfACutOffSaveGoesAndTheFileOpensAsItIs) {
   const std::string project = CopyLayoutFixture("declined.mrk");
   const std::string renamed = folder_ + "/renamed.mrk";
   const std::string question = CutOff(project, renamed);
@@ -571,17 +563,15 @@ TEST_F(SavedLayoutTest, SaveAsOverAFifoOrADeviceIsRefused) {
   // Port boards need root, so Save As onto a device is open to the operator.
   if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) targets.emplace_back(device, "a character device");
   for (const auto& [target, kind] : targets) {
-    struct stat before {};
+    struct stat before {}, after {};
     ASSERT_EQ(::stat(target.c_str(), &before), 0);
     prompt_->Clear();
     files_->QueuePath(target);
     Command(cmd::ID_FILE_SAVE_AS);
     EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{std::string(kSaveErrorText) + "\n" + target + ": it is " +
                                                          kind + ", not a regular file"});
-    struct stat after {};
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(std::pair(after.st_ino, after.st_mode), std::pair(before.st_ino, before.st_mode));
   }
   // Opened with a whole copy made for it, the FIFO holds nothing up.
   const platform::UniqueFd fd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));

@@ -3,14 +3,14 @@
 // works, even while its window thread is busy. It comes to the front and
 // opens the later start's project the way a project from the shell opens,
 // with the save question for a changed layout, but only once it is free:
-// not in the middle of a job, a dialog or a wait of the window thread. The
-// later start ends then, or, when the copy quits first, runs in its place.
-// Only a copy that does not answer at all is ended.
+// not in the middle of a job, a dialog or a wait of the window thread. Only
+// a copy that does not answer at all is ended.
+// The later start waits until its project is taken, or runs instead of a copy that quits first.
 //
-// The later starts here are a start's first step on a thread of their own,
-// answered by the copy's own thread, and, for the operator's own path, the
-// program itself started as a second process: against this copy while it
-// marks, quits or while its window thread is blocked, and as a first copy that is stopped.
+// The later starts here are a start's first step on a thread of its own, answered
+// by the copy's own thread, and, for the operator's own path, the program
+// itself started as a second process: against this copy while it marks, quits or
+// while its window thread is blocked, and as a first copy that is stopped.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,8 +29,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,9 +65,8 @@ namespace {
 
 constexpr char kSaveQuestion[] = "Mark data is repared !,Save data?";
 
-// A later start's first step in the runtime folder the started program
-// uses, on a thread of its own: it ends once this copy's window is done with
-// the project, so Result handles events until then.
+// A later start's first step in the runtime folder the started program uses, on a thread of its own:
+// it ends once this copy's window is done with the project, so Result handles events until then.
 std::future<RunningCopy::Claim> LaterStart(const std::string& project) {
   return std::async(std::launch::async, [project] {
     RunningCopyOptions options;
@@ -355,8 +354,8 @@ TEST_F(LaterStartTest, ProjectsHandedOverDuringTheSaveQuestionAreAskedAboutOnce)
       for (std::size_t i = 1; i < projects.size(); ++i) {
         meanwhile.push_back(LaterStart(projects[i]));
         EXPECT_TRUE(PumpQtUntil([&] { return app_->LaterStartsWaiting() == i + 1; }));
-        PumpQt();
       }
+      PumpQt();
     };
     prompt->QueueAnswer(answer);
     EXPECT_EQ(StartLater(projects[0]), RunningCopy::Claim::HandedOver);
@@ -409,11 +408,8 @@ TEST_F(LaterStartTest, ASecondProgramIsAnsweredWhileTheWindowThreadIsBlocked) {
   EXPECT_EQ(prompt_->Texts(), std::vector<std::string>{kSaveQuestion});
 }
 
-// The program is started a second time with a project, and then this copy
-// is closed (File > Exit) before it took the project: with the exit
-// question answered No or Cancel, or without a question. After Cancel the
-// project opens here; else the second start waits for this copy to be gone
-// and runs in its place, with the project.
+// A second start with a project, then File > Exit here before the project is taken (the exit question answered
+// No or Cancel, or none): after Cancel it opens here; else the second start runs in this copy's place with it.
 TEST_F(LaterStartTest, AProjectHandedToACopyThatQuitsIsOpenedHereOrByTheStartThatRunsAfterIt) {
   const std::string project = CopyLayoutFixture("part.mrk");
   for (const int answer : {IDNO, IDCANCEL, 0}) {
@@ -433,9 +429,8 @@ TEST_F(LaterStartTest, AProjectHandedToACopyThatQuitsIsOpenedHereOrByTheStartTha
     }
     Stop();
     const auto opened = [&] {
-      std::ostringstream profile;
-      profile << std::ifstream(home + "/config/Vendrik.ini").rdbuf();
-      return profile.str().find(project) != std::string::npos;
+      std::ifstream profile(home + "/config/Vendrik.ini");
+      return std::string(std::istreambuf_iterator<char>(profile), {}).find(project) != std::string::npos;
     };
     EXPECT_TRUE(answer == IDCANCEL || WaitUntil(opened)) << "the second start runs, with the project";
     EXPECT_EQ(second.Ended(), answer == IDCANCEL);

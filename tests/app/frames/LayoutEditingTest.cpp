@@ -22,7 +22,10 @@
 #include <QTest>
 #include <QTimerEvent>
 #include <QToolBar>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -72,7 +75,6 @@
 #include "platform/SettingsStore.h"
 #include "tests/app/frames/LayoutWindowFixture.h"
 #include "tests/support/ReadOnlyFolder.h"
-#include "tests/support/TestCaseCopy.h"
 #include "text/objects/CObjBarCode.h"
 #include "text/objects/CObjText.h"
 #include "widgets/CNotifyEdit.h"
@@ -1334,21 +1336,79 @@ constexpr char kDrawnLine[] = "second copy drawn in ";
 // installation started beside the first: this test program again, running
 // only UndoTest.DISABLED_SecondCopy, which starts the program there, draws
 // lines, tells its snapshot folder and runs until its input closes.
-class SecondCopy : public TestCaseCopy {
+class SecondCopy {
  public:
-  SecondCopy(const std::string& dataFolder, int lines)
-      : TestCaseCopy("UndoTest.DISABLED_SecondCopy", {std::string(kSecondCopyData) + "=" + dataFolder,
-                                                      std::string(kSecondCopyLines) + "=" + std::to_string(lines)}) {}
+  SecondCopy(const std::string& dataFolder, int lines) {
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kSecondCopyData) + "=" + dataFolder);
+    env.push_back(std::string(kSecondCopyLines) + "=" + std::to_string(lines));
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=UndoTest.DISABLED_SecondCopy";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
+    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = ::fdopen(out[0], "r");
+  }
+  ~SecondCopy() { Close(); }
+  SecondCopy(const SecondCopy&) = delete;
+  SecondCopy& operator=(const SecondCopy&) = delete;
+
   // Reads its output until it has drawn; false when it ended first.
   bool WaitUntilDrawn() {
-    const std::optional<std::string> folder = WaitForLine(kDrawnLine);
-    if (folder) folder_ = *folder;
-    return folder.has_value();
+    char line[4096];
+    while (output_ != nullptr && std::fgets(line, sizeof line, output_) != nullptr) {
+      std::string text(line);
+      if (text.rfind(kDrawnLine, 0) != 0) continue;
+      folder_ = text.substr(std::strlen(kDrawnLine));
+      while (!folder_.empty() && folder_.back() == '\n') folder_.pop_back();
+      return true;
+    }
+    return false;
   }
   // Its snapshot folder.
   const std::string& Folder() const { return folder_; }
+  // Ends it as the operator closes it; true when it ended well.
+  bool Close() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+    return Wait();
+  }
+  // Kills it, as a crash would end it.
+  void Kill() {
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+    Wait();
+  }
 
  private:
+  bool Wait() {
+    int status = 0;
+    const bool ended = pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_;
+    pid_ = -1;
+    if (output_ != nullptr) std::fclose(output_);
+    output_ = nullptr;
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  std::FILE* output_ = nullptr;
   std::string folder_;
 };
 

@@ -18,10 +18,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -59,7 +59,6 @@
 #include "properties/link/CProperityView.h"
 #include "tests/app/frames/BoardJobFixture.h"
 #include "tests/marking/records/RecordsTestSupport.h"
-#include "tests/support/TestCaseCopy.h"
 #include "text/objects/CObjText.h"
 #include "tools/boardsim/BoardSimRunner.h"
 #include "tools/boardsim/BoardSimulator.h"
@@ -172,6 +171,19 @@ class MarkProgressTest : public BoardJobTest {
     _EXCEL_FILE_PARA link{};
     ASSERT_TRUE(StoreExcelPath(link, book));
     ASSERT_TRUE(SaveExcelMarkPara(folder_, link));
+  }
+  // Started with the link on and its settings in `file`, two passes from the
+  // Mark menu, then a kill, as a crash or a power cut ends the program.
+  void MarkTwoRowsAndDie(const std::string& file) {
+    const auto store = platform::MakeFileSettingsStore(file);
+    store->CreateKey(platform::kRegistryKey);
+    store->WriteString(platform::kRegistryKey, "FontPath", folder_);
+    store->WriteDword(platform::kRegistryKey, "AutoLinkExcel", 1);
+    platform::SetSettingsStore(store);
+    LinkNumberedRows();
+    if (BoardJobTest::StartWithLayout(1) && MarkFromTheMenu() && MarkFromTheMenu() &&
+        app_->MainFrame()->RecordBar()->Edit()->text() == "3")
+      ::raise(SIGKILL);
   }
   // "Look database information", all records: the count it shows and its rows.
   QString LookUpAllRecords(std::vector<std::vector<std::string>>* rows = nullptr) {
@@ -518,42 +530,14 @@ TEST_F(MarkProgressTest, BorderJobsKeepNoRecordAndLeaveTheRowAndTheNumbers) {
   for (std::size_t n = 0; n < next.size(); ++n) EXPECT_NE(after[n], next[n]) << n;
 }
 
-// The settings file of the program killed below, and what it says once it has marked.
-constexpr char kKilledSettings[] = "VENDRIK_KILLED_SETTINGS";
-constexpr char kMarkedTwoRows[] = "marked two rows";
-
-// The killed program's side of the test below, in a process of its own; runs
-// only when that test starts it: the link on at start, two passes from the
-// Mark menu, then it waits to be killed.
-TEST_F(MarkProgressTest, DISABLED_MarksTwoRowsAndWaitsToBeKilled) {
-  const char* settings = std::getenv(kKilledSettings);
-  ASSERT_NE(settings, nullptr);
-  const auto store = platform::MakeFileSettingsStore(settings);
-  ASSERT_TRUE(store->CreateKey(platform::kRegistryKey));
-  store->WriteString(platform::kRegistryKey, "FontPath", folder_);
-  store->WriteDword(platform::kRegistryKey, "AutoLinkExcel", 1);
-  platform::SetSettingsStore(store);
-  ASSERT_NO_FATAL_FAILURE(LinkNumberedRows());
-  ASSERT_NE(BoardJobTest::StartWithLayout(1), nullptr);
-  const QLineEdit* row = app_->MainFrame()->RecordBar()->Edit();
-  ASSERT_EQ(row->text(), "1");
-  ASSERT_TRUE(MarkFromTheMenu());
-  ASSERT_TRUE(MarkFromTheMenu());
-  ASSERT_EQ(row->text(), "3");
-  std::cout << kMarkedTwoRows << std::endl;
-  std::string rest;
-  std::getline(std::cin, rest);  // killed meanwhile
-}
-
-// Two passes step the spreadsheet row from 1 to 3, and the program is killed,
-// as a crash or a power cut ends it: started again it goes on at row 3, the
-// first row not marked, kept as the pass count is.
+// Killed after two passes that stepped the spreadsheet row from 1 to 3, the
+// program started again goes on at row 3, the first row not marked, kept as
+// the pass count is. The killed run is a child that runs this test afresh.
 TEST_F(MarkProgressTest, AStartAfterAKillGoesOnFromTheFirstRowNotMarked) {
-  const std::string settings = folder_ + "/killed.ini";
-  TestCaseCopy killed("MarkProgressTest.DISABLED_MarksTwoRowsAndWaitsToBeKilled",
-                      {std::string(kKilledSettings) + "=" + settings});
-  ASSERT_TRUE(killed.WaitForLine(kMarkedTwoRows));
-  killed.Kill();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string settings = folder_ + "/killed.ini";  // the child's folder_ is this one
+  EXPECT_EXIT(MarkTwoRowsAndDie(settings), ::testing::KilledBySignal(SIGKILL), "");
+  ASSERT_TRUE(PlugIn()) << runner_.LastError();  // the child's board link went with it
   platform::SetSettingsStore(platform::MakeFileSettingsStore(settings));
   ASSERT_TRUE(Start());
   EXPECT_EQ(app_->MainFrame()->RecordBar()->Edit()->text(), "3");

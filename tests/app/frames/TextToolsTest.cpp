@@ -24,7 +24,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
 
 #include "app/core/CommandIds.h"
 #include "app/frames/CChildFrame.h"
@@ -42,7 +41,6 @@
 #include "properties/sheet/CObjProperitySheet.h"
 #include "tests/app/frames/FramesFixture.h"
 #include "tests/support/FocusTakingPrompt.h"
-#include "tests/support/ReaderFault.h"
 #include "tests/support/StoppedChild.h"
 #include "tests/text/fonts/shx/ShxTestFonts.h"
 #include "text/objects/CObjText.h"
@@ -544,15 +542,12 @@ class PaintWatch : public QObject {
   std::function<void(QObject*)> painted_;
 };
 
-// The status bar's message label being painted with the reader's wait text,
-// all of the text inside the label's visible part and the label inside its
-// window.
+// The status bar's message label painted with the reader's wait text, all of it shown, inside its window.
 bool PaintsWaitText(QObject* painted) {
   auto* label = qobject_cast<QLabel*>(painted);
   if (label == nullptr || label->objectName() != "message" || label->text() != ReaderWait::kStatusText) return false;
-  const QRect shown = label->visibleRegion().boundingRect();
   const QRect inWindow(label->mapTo(label->window(), QPoint()), label->size());
-  return shown.width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
+  return label->visibleRegion().boundingRect().width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
          label->window()->rect().contains(inWindow);
 }
 
@@ -570,7 +565,7 @@ TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRu
   ASSERT_TRUE(StoreExcelPath(para, path));
   ASSERT_TRUE(SaveExcelMarkPara(folder_, para));
   StartLarge();
-  std::optional<ReaderFault> fault("stop");
+  ::setenv("VENDRIK_TABRION_TEST_FAULT", "stop", 1);
   bool armed = false;
   bool continued = false;
   bool busyCursor = false;
@@ -595,7 +590,7 @@ TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRu
       });
     });
   });
-  fault.reset();
+  ::unsetenv("VENDRIK_TABRION_TEST_FAULT");
   ASSERT_TRUE(continued) << "the layout painted while the reader was held";
   EXPECT_TRUE(busyCursor);
   EXPECT_TRUE(statusPainted);
@@ -607,18 +602,16 @@ TEST_F(TextToolsTest, TheWindowPaintsAndShowsItIsBusyWhileTheSpreadsheetReaderRu
   EXPECT_TRUE(prompt_->Texts().empty());
 }
 
-// Started with the link on and the reader held stopped: the main window is
-// up, maximised, and paints the wait text under the wait cursor before the
-// reader has read anything; the layout then opens on the sheet. Closed
+// Started with the link on and the reader held stopped: the main window is up, maximised, and paints the wait
+// text under the wait cursor before the reader has read anything; the layout then opens on the sheet. Closed
 // meanwhile, the window goes once the read is over.
 TEST_F(TextToolsTest, AStartWithTheLinkOnShowsTheProgramWhileTheReaderWaits) {
   _EXCEL_FILE_PARA para{};
   ASSERT_TRUE(StoreExcelPath(para, WriteRowsWorkbook(folder_ + "/rows.xlsx")));
   ASSERT_TRUE(SaveExcelMarkPara(folder_, para));
   settings_->WriteDword(platform::kRegistryKey, "AutoLinkExcel", 1);
-  std::optional<ReaderFault> fault("stop");
-  bool shown = false;
-  bool continued = false;
+  ::setenv("VENDRIK_TABRION_TEST_FAULT", "stop", 1);
+  bool shown = false, continued = false;
   app_ = std::make_unique<CVendrikApp>(Environment());
   PaintWatch watch(qApp, [&](QObject* painted) {
     if (continued || !PaintsWaitText(painted)) return;
@@ -629,7 +622,7 @@ TEST_F(TextToolsTest, AStartWithTheLinkOnShowsTheProgramWhileTheReaderWaits) {
     Frame()->close();
   });
   ASSERT_TRUE(app_->InitInstance({}));
-  fault.reset();
+  ::unsetenv("VENDRIK_TABRION_TEST_FAULT");
   ASSERT_TRUE(continued) << "painted while the reader was held";
   EXPECT_TRUE(shown);
   EXPECT_TRUE(View()->Model().IsSheetOpen());

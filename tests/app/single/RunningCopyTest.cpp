@@ -229,8 +229,7 @@ TEST(RunningCopyChild, DISABLED_Runs) {
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &low), 0);
     low.rlim_cur = m == "full" ? static_cast<rlim_t>(::dup(0)) + 1 : 3;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    while (::dup(0) >= 0) {
-    }
+    while (::dup(0) >= 0) {}
   }
   if (m == "mute" || m == "lock") {
     ASSERT_GE(LockIn(folder), 0);
@@ -268,9 +267,8 @@ TEST_F(RunningCopyTest, ALaterStartHandsItsProjectToTheRunningCopyAndEnds) {
     EXPECT_EQ(later.EndedPid(), 0);
   }
   // A raw request with a relative path, or a NUL in it, is none.
-  for (StartRequest bad : {StartRequest{"part.mrk"}, StartRequest{std::string("/a.mrk\0title", 13)}}) {
+  for (StartRequest bad : {StartRequest{"part.mrk"}, StartRequest{std::string("/a.mrk\0title", 13)}})
     EXPECT_EQ(DecodeStartRequest(EncodeStartRequest(bad), bad), RequestBytes::Bad);
-  }
   ASSERT_TRUE(WaitUntil([&] { return taken.Paths().size() == 2; }));
   EXPECT_EQ(taken.Paths(), (std::vector<std::string>{"/home/op/part.mrk", ""}));
 }
@@ -310,7 +308,7 @@ TEST_F(RunningCopyTest, AHungCopyIsEndedByTheKernelsNameForItAndTheStartTakesIts
 // Where the kernel does not name one process of this program's file as both
 // the holder of the lock and the one that took the connection, nothing is
 // ended, and the start does not run beside the copy; nor is a copy in a
-// debugger, or one that has no descriptor to take a connection (busy).
+// debugger, or one out of descriptors (busy: it answers through one kept in reserve, or not at all).
 TEST_F(RunningCopyTest, NothingIsEndedThatTheKernelDoesNotNameAsTheHungCopy) {
   struct Case {
     const char* name;
@@ -318,13 +316,15 @@ TEST_F(RunningCopyTest, NothingIsEndedThatTheKernelDoesNotNameAsTheHungCopy) {
     const char* listener;    // likewise; null: nobody listens
     const char* ownExe;      // the program's file; null: this one
     bool traced = false;     // the lock holder is held by a debugger (this process)
+    const char* told = kNotAnswering;
   };
   for (const Case& c : {Case{"this very process", "", "", nullptr},
                         Case{"lock and socket in two processes", "lock", "listen", nullptr},
                         Case{"another program's file", "mute", nullptr, "/bin/sh"},
                         Case{"holding the lock, not listening", "lock", nullptr, nullptr},
                         Case{"held by a debugger", "copy", nullptr, nullptr, true},
-                        Case{"out of descriptors, the reserve too", "starved", nullptr, nullptr}}) {
+                        Case{"out of descriptors", "full", nullptr, nullptr, false, kTooBusy},
+                        Case{"out of descriptors, the reserve too", "starved", nullptr, nullptr, false, kTooBusy}}) {
     SCOPED_TRACE(c.name);
     const std::string folder = MadeFolder(FreshFolder());
     std::vector<std::unique_ptr<ChildProcess>> children;
@@ -342,14 +342,15 @@ TEST_F(RunningCopyTest, NothingIsEndedThatTheKernelDoesNotNameAsTheHungCopy) {
     }
     const pid_t traced = c.traced ? children[0]->Pid() : 0;  // stopped and held, as in a debugger
     ASSERT_TRUE(!traced || (children[0]->Stop() && ::ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) == 0));
-    RunningCopyOptions options = Options(folder, 50ms);
+    // The copy that answers it is full has what time a loaded machine needs to answer each try.
+    RunningCopyOptions options = Options(folder, std::string(c.lockHolder) == "full" ? 60s : 50ms);
     if (c.ownExe != nullptr) options.ownExePath = c.ownExe;
     RunningCopy later(options);
     EXPECT_EQ(later.ClaimFor({}), RunningCopy::Claim::Blocked);
     ASSERT_TRUE(!traced || (::ptrace(PTRACE_DETACH, traced, nullptr, nullptr) == 0 && ::kill(traced, SIGCONT) == 0));
     // A copy of another program file, or in a debugger, is named, with what the operator can do.
-    const std::string named = c.ownExe || traced ? " Its process " + std::to_string(children[0]->Pid()) : "";
-    EXPECT_EQ(later.Notice().rfind(std::string(*c.lockHolder == 's' ? kTooBusy : kNotAnswering) + named, 0), 0u) << later.Notice();
+    const std::string told = c.told + (c.ownExe || traced ? " Its process " + std::to_string(children[0]->Pid()) : "");
+    EXPECT_EQ(told == c.told ? later.Notice() : later.Notice().substr(0, told.size()), told);
     EXPECT_EQ(later.EndedPid(), 0);
     for (const auto& child : children) EXPECT_TRUE(child->Alive());
     for (int fd : own) ::close(fd);
@@ -556,24 +557,14 @@ TEST_F(RunningCopyTest, ConnectionsWithoutAWholeRequestAreClosedAndCapped) {
   EXPECT_EQ(taken.Paths(), (std::vector<std::string>{"/whole.mrk", "/next.mrk"}));
 }
 
-// A copy out of descriptors answers, through one kept in reserve, that it
-// is full: the later start says it is busy and ends it not. A socket file
-// that is gone is made again.
-TEST_F(RunningCopyTest, ACopyOutOfDescriptorsIsBusyNotHungAndAVanishedSocketIsMadeAgain) {
-  ChildProcess full("full", MadeFolder(folder_));
-  ASSERT_TRUE(full.Ready());
-  RunningCopy later(Options(folder_));
-  EXPECT_EQ(later.ClaimFor(StartRequest{"/p.mrk"}), RunningCopy::Claim::Blocked);
-  EXPECT_EQ(later.Notice(), kTooBusy);
-  EXPECT_TRUE(full.Alive());
-
-  const std::string folder = MadeFolder(FreshFolder());
-  RunningCopy copy(Options(folder));
+// A socket file that is gone is made again.
+TEST_F(RunningCopyTest, AVanishedSocketFileIsMadeAgain) {
+  RunningCopy copy(Options(folder_));
   ASSERT_EQ(copy.ClaimFor({}), RunningCopy::Claim::First);
   fs::remove(copy.SocketPath());
   ASSERT_TRUE(WaitUntil([&] { return fs::symlink_status(copy.SocketPath()).type() == fs::file_type::socket; }));
-  RunningCopy again(Options(folder));
-  EXPECT_EQ(again.ClaimFor({}), RunningCopy::Claim::HandedOver);
+  RunningCopy later(Options(folder_));
+  EXPECT_EQ(later.ClaimFor({}), RunningCopy::Claim::HandedOver);
 }
 
 // A copy whose window thread handles no events is named busy, with the time

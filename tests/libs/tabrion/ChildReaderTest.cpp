@@ -19,7 +19,6 @@
 #include "libs/tabrion/CTabrion.h"
 #include "libs/tabrion/SheetMessage.h"
 #include "tests/libs/tabrion/BiffWriter.h"
-#include "tests/support/ReaderFault.h"
 #include "tests/support/StoppedChild.h"
 
 namespace {
@@ -47,6 +46,7 @@ class ChildReaderTest : public ::testing::Test {
     tabrion_test::BiffWriter::WriteCompoundFile(xls_, xls.Stream());
   }
   void TearDown() override {
+    ::unsetenv("VENDRIK_TABRION_TEST_FAULT");
     ChildReader::SetLimits({});
     fs::remove_all(dir_);
   }
@@ -81,7 +81,7 @@ TEST_F(ChildReaderTest, CrashingHangingOrGrowingParserGivesCannotOpen) {
     for (const std::string& path : {xlsx_, xls_}) {
       SCOPED_TRACE(std::string(failure.what) + " " + path);
       ChildReader::SetLimits(failure.limits);
-      ReaderFault fault(failure.fault);
+      ::setenv("VENDRIK_TABRION_TEST_FAULT", failure.fault, 1);
       CTabrion reader;
       EXPECT_EQ(Open(reader, path), 1);
       EXPECT_EQ(reader.opened, 0);
@@ -90,6 +90,7 @@ TEST_F(ChildReaderTest, CrashingHangingOrGrowingParserGivesCannotOpen) {
   }
   // The program goes on: the same files open once the parser behaves.
   ChildReader::SetLimits({});
+  ::unsetenv("VENDRIK_TABRION_TEST_FAULT");
   CTabrion reader;
   ASSERT_EQ(Open(reader, xlsx_), 0);
   EXPECT_EQ(reader.GetCellData(2, 'A'), "7");
@@ -101,7 +102,7 @@ TEST_F(ChildReaderTest, CrashingHangingOrGrowingParserGivesCannotOpen) {
 // as a window that keeps painting needs; the reader held until the hook lets
 // it go still brings the sheet back whole.
 TEST_F(ChildReaderTest, WaitHookRunsOnTheCallersThreadWhileTheReaderRuns) {
-  ReaderFault fault("stop");
+  ::setenv("VENDRIK_TABRION_TEST_FAULT", "stop", 1);
   const std::thread::id caller = std::this_thread::get_id();
   int calls = 0;
   bool elsewhere = false;
