@@ -128,24 +128,30 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   const bool replaces = ::fstatat(dirFd, baseName_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (replaces && S_ISDIR(old.st_mode)) return Fail(EISDIR);
   if (replaces && !S_ISREG(old.st_mode)) return Fail(kNotRegularFile);
+  // A rename would cut the file off from its other hard links: it is
+  // rewritten in place, and no temporary is written only to be thrown away.
+  bool inPlace = replaces && old.st_nlink != 1;
   TemporaryFile temp;
   // A new file's mode is the kernel's: rw-rw-rw- less the umask (or the
   // folder's default ACL). A replacement is private until it takes the old one's.
-  switch (MakeTemporary(dirFd, replaces ? 0600 : 0666, bytes, temp)) {
-    case Made::Failed:
-      return false;
-    case Made::CannotCreate:
-      // No temporary beside it, as in a folder this user may not write:
-      // the file itself, where this user may write it.
-      if (!replaces || (error_ != EACCES && error_ != EPERM)) return false;
-      error_ = 0;
-      if (!RewriteKeepingCopy(dirFd, old, bytes)) return false;
-      KeptCopies::RemoveSame(written_, bytes);
-      return true;
-    case Made::Yes:
-      break;
+  if (!inPlace) {
+    switch (MakeTemporary(dirFd, replaces ? 0600 : 0666, bytes, temp)) {
+      case Made::Failed:
+        return false;
+      case Made::CannotCreate:
+        // No temporary beside it, as in a folder this user may not write:
+        // the file itself, where this user may write it.
+        if (!replaces || (error_ != EACCES && error_ != EPERM)) return false;
+        error_ = 0;
+        inPlace = true;
+        break;
+      case Made::Yes:
+        // An owner the temporary cannot be given: the file itself.
+        inPlace = replaces && !GiveAttributesOf(written_, old, temp.Fd());
+        break;
+    }
   }
-  if (replaces && (old.st_nlink != 1 || !GiveAttributesOf(written_, old, temp.Fd()))) {
+  if (inPlace) {
     temp.Unname();
     temp.Close();
     if (!RewriteKeepingCopy(dirFd, old, bytes)) return false;
